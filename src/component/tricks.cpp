@@ -1,0 +1,41 @@
+#include "component/tricks.h"
+
+#include <limits>
+
+#include "component/failures.h"
+
+namespace pallwick {
+
+std::shared_ptr<ItemDesc> Tricks::ThisItem() {
+  if (!this_item_) this_item_ = objects_.NewItemDesc();
+  return this_item_;
+}
+
+ErrorRecord OverflowFailure() { return Failure(failure::kOverflow); }
+
+void Tricks::Record(const ErrorRecord& failure) {
+  if (failure.number < std::numeric_limits<std::int16_t>::min() ||
+      failure.number > std::numeric_limits<std::int16_t>::max())
+    throw EscapedFailure{OverflowFailure()};
+  ErrorNum = static_cast<std::int16_t>(failure.number);
+  ErrorDesc = failure.description;
+  ErrorSrc = failure.source;
+  events_.ErrorEvent();
+}
+
+Text TrimSlash(Text& text) {
+  if (!text.empty() && (text.back() == u'/' || text.back() == u'\\')) text.pop_back();
+  return text;
+}
+
+void Tricks::NormalisePathArgument(Value& argument) {
+  Outcome<Text> text = TextOf(argument);
+  if (!text) {
+    Record(text.error());
+    return;
+  }
+  Text path = std::move(text).value();
+  argument = TrimSlash(path);
+}
+
+}  // namespace pallwick

@@ -1,0 +1,89 @@
+#pragma once
+// The Tricks object's state and its failure policy. The operations (listing/, items/) are functions
+// over this state; the automation layer binds them to _Tricks.
+
+#include <cstdint>
+#include <memory>
+
+#include "component/item_desc.h"
+#include "component/object_factory.h"
+#include "component/outcome.h"
+#include "component/value.h"
+#include "platform/collection.h"
+#include "platform/file_system.h"
+
+namespace pallwick {
+
+// A failure whose number does not fit ErrorNum. Nothing was recorded; it ends the operation and
+// passes to its caller: a private operation's calling step records it, a public operation hands it
+// to the automation client as the call's error.
+struct EscapedFailure {
+  ErrorRecord failure;
+};
+
+class Tricks {
+ public:
+  Tricks(FileSystem& files, ObjectFactory& objects, ErrorEventSink& events)
+      : files_(files), objects_(objects), events_(events) {}
+  Tricks(const Tricks&) = delete;
+  Tricks& operator=(const Tricks&) = delete;
+
+  // Reference members. Reading one that is empty first gives it a new empty object, so every step
+  // fetches the member afresh and honours what a client put in place (or cleared) in between.
+  // SubDirList is private to the automation surface.
+  std::shared_ptr<Collection> DirList() { return Fetch(dir_list_); }
+  std::shared_ptr<Collection> FileList() { return Fetch(file_list_); }
+  std::shared_ptr<Collection> SubDirList() { return Fetch(sub_dir_list_); }
+  std::shared_ptr<ItemDesc> ThisItem();
+  void SetDirList(std::shared_ptr<Collection> list) { dir_list_ = std::move(list); }
+  void SetFileList(std::shared_ptr<Collection> list) { file_list_ = std::move(list); }
+  void SetThisItem(std::shared_ptr<ItemDesc> item) { this_item_ = std::move(item); }
+
+  // The record of the last failure; nothing clears it.
+  std::int16_t ErrorNum = 0;
+  Text ErrorDesc;
+  Text ErrorSrc;
+
+  FileSystem& Files() { return files_; }
+
+  // Records a failure and raises ErrorEvent, which returns once every sink has. A number outside
+  // -32768..32767 records nothing and throws EscapedFailure (an overflow). Record-and-return is this
+  // recording followed by the operation's return with its default result.
+  void Record(const ErrorRecord& failure);
+
+  // A step that calls a private operation: a failure escaping it is recorded here.
+  template <class Step>
+  void CallPrivate(Step&& step) {
+    try {
+      step();
+    } catch (const EscapedFailure& escaped) {
+      Record(escaped.failure);
+    }
+  }
+
+  // Path-argument normalisation: the text form of `argument`, less one trailing "/" or "\", stored
+  // back as text. When the text form fails, the failure is recorded and `argument` keeps its value.
+  void NormalisePathArgument(Value& argument);
+
+ private:
+  std::shared_ptr<Collection> Fetch(std::shared_ptr<Collection>& member) {
+    if (!member) member = objects_.NewCollection();
+    return member;
+  }
+
+  FileSystem& files_;
+  ObjectFactory& objects_;
+  ErrorEventSink& events_;
+  std::shared_ptr<Collection> dir_list_;
+  std::shared_ptr<Collection> file_list_;
+  std::shared_ptr<Collection> sub_dir_list_;
+  std::shared_ptr<ItemDesc> this_item_;
+};
+
+// Removes one trailing "/" or "\" from `text` itself and answers the text as it then stands.
+Text TrimSlash(Text& text);
+
+// The failure of a count or position past its type's range.
+ErrorRecord OverflowFailure();
+
+}  // namespace pallwick

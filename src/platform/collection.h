@@ -1,0 +1,26 @@
+#pragma once
+// What the operations call on a keyed collection (DirList, FileList, SubDirList). The component's own
+// collection implements it; so does the automation layer's adapter for a collection a client assigned.
+
+#include <cstdint>
+#include <optional>
+
+#include "component/outcome.h"
+#include "component/value.h"
+
+namespace pallwick {
+
+class Collection {
+ public:
+  virtual ~Collection() = default;
+  // Appends `item` at the end, tied to `key` when one is given; a key already present fails (457)
+  // and adds nothing.
+  virtual Status Add(const Value& item, const std::optional<Text>& key) = 0;
+  // The element at a 1-based position; outside 1..Count fails (9).
+  virtual Outcome<Value> Item(std::int32_t position) = 0;
+  virtual Outcome<std::int32_t> Count() = 0;
+  // Removes the element at a 1-based position; the ones after it move down by one.
+  virtual Status Remove(std::int32_t position) = 0;
+};
+
+}  // namespace pallwick

@@ -1,0 +1,47 @@
+#pragma once
+// The component's keyed collection: an ordered sequence of values numbered from 1, each optionally
+// tied to a unique text key compared without regard to letter case. Add at the end and key look-ups
+// are O(1) amortised; Item and Remove by position are O(log n), so emptying or filtering a list of a
+// million entries is not quadratic.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "platform/collection.h"
+
+namespace pallwick {
+
+// A position (1-based) or a key.
+using CollectionIndex = std::variant<std::int32_t, Text>;
+
+class KeyedCollection final : public Collection {
+ public:
+  KeyedCollection();
+  ~KeyedCollection() override;
+
+  // Inserts before or after the element that `before` or `after` names (at most one of them), or at
+  // the end when both are absent. A duplicate key fails (457), a position outside 1..Count (9), an
+  // unknown key (5); nothing is added then.
+  Status Insert(const Value& item, const std::optional<Text>& key,
+                const std::optional<CollectionIndex>& before,
+                const std::optional<CollectionIndex>& after);
+  Outcome<Value> Get(const CollectionIndex& index) const;
+  Status Erase(const CollectionIndex& index);
+  std::int32_t Size() const;
+
+  Status Add(const Value& item, const std::optional<Text>& key) override;
+  Outcome<Value> Item(std::int32_t position) override;
+  Outcome<std::int32_t> Count() override;
+  Status Remove(std::int32_t position) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Case folding used to compare keys: letters of the common alphabets fold to one case.
+Text FoldKeyCase(const Text& key);
+
+}  // namespace pallwick
