@@ -1,0 +1,25 @@
+#pragma once
+// Operations on one path or pattern. CreateNewDirectory records a failure and ends; IsExists,
+// DeleteFromDisk and CopyFile record their first failure and answer False.
+
+#include "component/tricks.h"
+#include "component/value.h"
+
+namespace pallwick {
+
+// Makes the one directory `strDirName` names, taken as it is (a trailing separator stays).
+void CreateNewDirectory(Tricks& tricks, const Value& strDirName);
+
+// Whether `strPath` names a file whose length can be queried. One trailing "/" or "\" is first removed
+// from the caller's variable itself; without one, the variable keeps its value and type.
+bool IsExists(Tricks& tricks, Value& strPath);
+
+// Deletes every ordinary file matching the pattern; a pattern that matches nothing is a failure.
+bool DeleteFromDisk(Tricks& tricks, const Value& strFiles);
+
+// Copies `srcFile` to `dstFile` (destination first) once IsExists has found the source; it may remove
+// a trailing separator from `srcFile`. A source found missing is the component's own failure: ErrorNum
+// -1, no event, ErrorSrc as the existence test left it.
+bool CopyFile(Tricks& tricks, const Value& dstFile, Value& srcFile);
+
+}  // namespace pallwick
