@@ -1,0 +1,93 @@
+#include "listing/recursive_file_listing.h"
+
+#include <cstdint>
+
+#include "listing/list_additions.h"
+#include "listing/list_emptying.h"
+#include "listing/walker.h"
+
+namespace pallwick {
+
+namespace {
+
+// The listing of the files of one SubDirList entry after another.
+class FilePasses {
+ public:
+  FilePasses(Tricks& tricks, const Value& filter) : tricks_(tricks), filter_(filter) {}
+
+  void List(std::int32_t position) {
+    FileSystem& files = tricks_.Files();
+    if (Outcome<Text> pattern = PatternOf(position)) {
+      pattern_ = std::move(pattern).value();
+    } else {
+      tricks_.Record(pattern.error());
+      // Until the switch the pattern keeps its value from the pass before.
+      if (skipping_) return;
+    }
+    Outcome<Text> first = files.ListFirst(pattern_, mask::kFiles);
+    if (!first) {
+      tricks_.Record(first.error());
+      return;
+    }
+    Text name = std::move(first).value();
+    if (name.empty()) return;
+    if (!Append(position, name) && skipping_) return;
+    for (;;) {
+      Outcome<Text> next = files.ListNext();
+      // The switch: from the second fetch of the first directory that yields a name on, any failure
+      // costs the rest of its directory.
+      skipping_ = true;
+      if (!next) {
+        // Going on would add the first name a second time.
+        tricks_.Record(next.error());
+        return;
+      }
+      name = std::move(next).value();
+      if (name.empty() || !Append(position, name)) return;
+    }
+  }
+
+ private:
+  Outcome<Text> PatternOf(std::int32_t position) {
+    Outcome<Value> directory = tricks_.SubDirList()->Item(position);
+    if (!directory) return directory.error();
+    return Join(directory.value(), u"\\", filter_);
+  }
+
+  bool Append(std::int32_t position, const Text& name) {
+    Outcome<Value> directory = tricks_.SubDirList()->Item(position);
+    if (!directory) {
+      tricks_.Record(directory.error());
+      return false;
+    }
+    return AppendFileEntry(tricks_, directory.value(), name);
+  }
+
+  Tricks& tricks_;
+  const Value& filter_;
+  Text pattern_;
+  bool skipping_ = false;
+};
+
+}  // namespace
+
+void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
+  tricks.CallPrivate([&] { CleanSubDirList(tricks); });
+  tricks.NormalisePathArgument(strDir);
+  const Value filter = strFilter;  // as it stood at the start, whatever a handler does to it later
+  if (Status added = tricks.SubDirList()->Add(strDir, std::nullopt); !added) tricks.Record(added.error());
+  tricks.CallPrivate([&] { DirWalk(tricks, strDir, list_mode::kSubDirList); });
+
+  // Every directory is collected before any file is listed, so no two enumerations are ever nested.
+  Outcome<std::int32_t> count = tricks.SubDirList()->Count();
+  if (!count) {
+    tricks.Record(count.error());
+    return;
+  }
+  FilePasses passes(tricks, filter);
+  for (std::int64_t pass = 1; pass <= count.value(); ++pass) passes.List(static_cast<std::int32_t>(pass));
+}
+
+void CleanSubDirList(Tricks& tricks) { EmptyInPlace(tricks, &Tricks::SubDirList); }
+
+}  // namespace pallwick

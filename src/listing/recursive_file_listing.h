@@ -1,0 +1,17 @@
+#pragma once
+// The recursive file listing into FileList, over the private SubDirList.
+
+#include "component/tricks.h"
+
+namespace pallwick {
+
+// Empties SubDirList, normalises strDir (written back as text), collects strDir and every directory
+// DirWalk accepts below it into SubDirList, then appends the ordinary files matching strFilter of each
+// of them in turn to FileList, as directory + "\" + name. Once a directory has yielded two names,
+// a failure also costs the rest of the directory it occurs in; the call goes on with the next one.
+void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter);
+
+// Empties SubDirList in place (private).
+void CleanSubDirList(Tricks& tricks);
+
+}  // namespace pallwick
