@@ -24,12 +24,12 @@ Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
   Outcome<Listing> read = ReadListing(pattern, mask);
   if (!read) return read.error();
   current_ = std::make_shared<const Listing>(std::move(read).value());
-  return Resume(current_, 1);
+  return FileSystem::Resume(current_, 1);  // stepping is not a caller's re-positioning
 }
 
 Outcome<Text> FileSystem::ListNext() {
   if (!current_) return Failure(failure::kInvalidArgument);
-  return Resume(current_, returned_ + 1);
+  return FileSystem::Resume(current_, returned_ + 1);
 }
 
 Text FileSystem::Resume(std::shared_ptr<const Listing> listing, std::size_t position) {

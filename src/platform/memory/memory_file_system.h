@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -76,6 +77,28 @@ class MemoryFileSystem final : public FileSystem {
  private:
   struct Node;
   struct Injection;
+  struct Route {
+    Node* start = nullptr;
+    std::vector<Text> names;
+  };
+  struct Located {  // what a path names: its directory, the entry itself, and the entry's name
+    Node* parent = nullptr;
+    Node* node = nullptr;
+    Text leaf;
+  };
+  struct KnownListing {
+    std::weak_ptr<const Listing> listing;
+    Text pattern;
+  };
+
+  Route RouteOf(const Text& path) const;
+  Located Locate(const Text& path) const;
+  Node* Resolve(const Text& path) const;
+  Node* Ensure(const Text& path, bool directory);  // makes what is missing on the way
+  static std::unique_ptr<Node> MakeNode(const Text& name, bool directory);
+  // The entry `path` names, or why there is none: 53, or 76 when its directory is missing too.
+  Outcome<const Node*> Existing(const Text& path) const;
+  void Remember(const std::shared_ptr<const Listing>& listing, const Text& pattern);
   // The injected failure for this call, if one is due; logs the call either way.
   std::optional<ErrorRecord> Intercept(Service service, const Text& argument);
 
@@ -85,6 +108,8 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<Call> calls_;
   std::size_t physical_reads_ = 0;
   Text listing_pattern_;  // pattern of the listing in progress, for the log and ListNext injections
+  std::map<const Listing*, KnownListing> patterns_;  // the pattern each listing was read for
+  std::size_t patterns_kept_ = 16;
 };
 
 // Whether a bare name matches a wildcard pattern under the platform's rules.

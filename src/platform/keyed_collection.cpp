@@ -1,0 +1,205 @@
+#include "platform/keyed_collection.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "component/failures.h"
+
+namespace pallwick {
+
+namespace {
+
+// Lower case of a letter of the Latin, Greek and Cyrillic blocks; anything else is its own fold.
+char16_t FoldLetter(char16_t c) {
+  if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
+  // Upper and lower case in alternating pairs, the upper one at an even or odd code.
+  auto pair = [c](bool upper_even) { return static_cast<char16_t>((c % 2 == 0) == upper_even ? c + 1 : c); };
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<char16_t>(c + 0x20);
+  if (c == 0xB5) return 0x3BC;   // micro sign folds with mu
+  if (c == 0x178) return 0xFF;   // Y with diaeresis
+  if (c == 0x17F) return u's';   // long s
+  if ((c >= 0x100 && c <= 0x12F) || (c >= 0x132 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+    return pair(true);
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return pair(false);
+  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return static_cast<char16_t>(c + 0x20);
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return static_cast<char16_t>(c + 0x25);
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return static_cast<char16_t>(c + 0x3F);
+  if (c == 0x3C2) return 0x3C3;  // final sigma
+  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 0x50);
+  if (c >= 0x410 && c <= 0x42F) return static_cast<char16_t>(c + 0x20);
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F)) return pair(true);
+  if (c == 0x4C0) return 0x4CF;
+  if (c >= 0x4C1 && c <= 0x4CE) return pair(false);
+  return c;
+}
+
+// Elements live in blocks of about kBlock; a Fenwick tree over the block sizes finds the block that
+// holds a position in O(log n). Appending grows only the last block, whose Fenwick node is the last
+// one and so the only one to update.
+constexpr std::size_t kBlock = 256;
+
+}  // namespace
+
+Text FoldKeyCase(const Text& key) {
+  Text folded(key);
+  for (char16_t& c : folded) c = FoldLetter(c);
+  return folded;
+}
+
+struct KeyedCollection::Impl {
+  struct Block;
+  struct Element {
+    Value value;
+    const Text* key = nullptr;  // the folded key, owned by `keys`
+    Block* block = nullptr;
+  };
+  struct Block {
+    std::vector<std::unique_ptr<Element>> elements;
+    std::size_t index = 0;  // 0-based place among the blocks
+  };
+
+  std::vector<std::unique_ptr<Block>> blocks;
+  std::vector<std::size_t> fenwick{0};  // 1-based over blocks
+  std::unordered_map<Text, Element*> keys;
+  std::size_t count = 0;
+
+  // ---- the Fenwick tree ----
+  void Grow(std::size_t block, std::ptrdiff_t delta) {
+    for (std::size_t i = block + 1; i < fenwick.size(); i += i & (~i + 1)) fenwick[i] += delta;
+  }
+  std::size_t Before(std::size_t block) const {  // elements in the blocks before `block`
+    std::size_t sum = 0;
+    for (std::size_t i = block; i > 0; i -= i & (~i + 1)) sum += fenwick[i];
+    return sum;
+  }
+  void Rebuild() {
+    fenwick.assign(blocks.size() + 1, 0);
+    for (std::size_t i = 1; i <= blocks.size(); ++i) {
+      blocks[i - 1]->index = i - 1;
+      fenwick[i] += blocks[i - 1]->elements.size();
+      const std::size_t up = i + (i & (~i + 1));
+      if (up <= blocks.size()) fenwick[up] += fenwick[i];
+    }
+  }
+  // The block holding the 0-based position `at` and the position within it.
+  std::pair<Block*, std::size_t> Find(std::size_t at) const {
+    std::size_t node = 0;
+    std::size_t step = 1;
+    while (step * 2 < fenwick.size()) step *= 2;
+    for (; step > 0; step /= 2)
+      if (node + step < fenwick.size() && fenwick[node + step] <= at) {
+        node += step;
+        at -= fenwick[node];
+      }
+    return {blocks[node].get(), at};
+  }
+  std::size_t PositionOf(const Element* element) const {
+    const Block& block = *element->block;
+    std::size_t within = 0;
+    while (block.elements[within].get() != element) ++within;
+    return Before(block.index) + within;
+  }
+
+  // ---- changes ----
+  void Append(std::unique_ptr<Element> element) {
+    if (blocks.empty() || blocks.back()->elements.size() >= kBlock) {
+      blocks.push_back(std::make_unique<Block>());
+      blocks.back()->index = blocks.size() - 1;
+      // A new last node covers the blocks (i - lowbit(i), i]; all but the new one are full sums already.
+      const std::size_t i = blocks.size();
+      fenwick.push_back(Before(i - 1) - Before(i - (i & (~i + 1))));
+    }
+    Block& last = *blocks.back();
+    element->block = &last;
+    last.elements.push_back(std::move(element));
+    Grow(last.index, 1);
+    ++count;
+  }
+  void InsertAt(std::size_t at, std::unique_ptr<Element> element) {
+    if (at == count) return Append(std::move(element));
+    auto [block, within] = Find(at);
+    element->block = block;
+    block->elements.insert(block->elements.begin() + static_cast<std::ptrdiff_t>(within), std::move(element));
+    ++count;
+    if (block->elements.size() < 2 * kBlock) return Grow(block->index, 1);
+    auto second = std::make_unique<Block>();
+    second->elements.assign(std::make_move_iterator(block->elements.begin() + kBlock),
+                            std::make_move_iterator(block->elements.end()));
+    block->elements.resize(kBlock);
+    for (auto& moved : second->elements) moved->block = second.get();
+    blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(block->index) + 1, std::move(second));
+    Rebuild();
+  }
+  void EraseAt(std::size_t at) {
+    auto [block, within] = Find(at);
+    auto doomed = block->elements.begin() + static_cast<std::ptrdiff_t>(within);
+    if ((*doomed)->key) keys.erase(*(*doomed)->key);
+    block->elements.erase(doomed);
+    --count;
+    if (!block->elements.empty()) return Grow(block->index, -1);
+    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(block->index));
+    Rebuild();
+  }
+
+  // The 0-based position an index names, or why it names none.
+  Outcome<std::size_t> Locate(const CollectionIndex& index) const {
+    if (const auto* position = std::get_if<std::int32_t>(&index)) {
+      if (*position < 1 || static_cast<std::size_t>(*position) > count) return Failure(failure::kSubscriptOutOfRange);
+      return static_cast<std::size_t>(*position - 1);
+    }
+    auto found = keys.find(FoldKeyCase(std::get<Text>(index)));
+    if (found == keys.end()) return Failure(failure::kInvalidArgument);
+    return PositionOf(found->second);
+  }
+};
+
+KeyedCollection::KeyedCollection() : impl_(std::make_unique<Impl>()) {}
+KeyedCollection::~KeyedCollection() = default;
+
+Status KeyedCollection::Insert(const Value& item, const std::optional<Text>& key,
+                               const std::optional<CollectionIndex>& before,
+                               const std::optional<CollectionIndex>& after) {
+  if (before && after) return Failure(failure::kInvalidArgument);
+  std::size_t at = impl_->count;
+  if (before || after) {
+    Outcome<std::size_t> target = impl_->Locate(before ? *before : *after);
+    if (!target) return target.error();
+    at = target.value() + (after ? 1 : 0);
+  }
+  auto element = std::make_unique<Impl::Element>();
+  element->value = item;
+  if (key) {
+    auto [slot, added] = impl_->keys.emplace(FoldKeyCase(*key), element.get());
+    if (!added) return Failure(failure::kDuplicateKey);
+    element->key = &slot->first;
+  }
+  impl_->InsertAt(at, std::move(element));
+  return Succeeded();
+}
+
+Outcome<Value> KeyedCollection::Get(const CollectionIndex& index) const {
+  Outcome<std::size_t> at = impl_->Locate(index);
+  if (!at) return at.error();
+  auto [block, within] = impl_->Find(at.value());
+  return block->elements[within]->value;
+}
+
+Status KeyedCollection::Erase(const CollectionIndex& index) {
+  Outcome<std::size_t> at = impl_->Locate(index);
+  if (!at) return at.error();
+  impl_->EraseAt(at.value());
+  return Succeeded();
+}
+
+std::int32_t KeyedCollection::Size() const { return static_cast<std::int32_t>(impl_->count); }
+
+Status KeyedCollection::Add(const Value& item, const std::optional<Text>& key) {
+  return Insert(item, key, std::nullopt, std::nullopt);
+}
+Outcome<Value> KeyedCollection::Item(std::int32_t position) { return Get(position); }
+Outcome<std::int32_t> KeyedCollection::Count() { return Size(); }
+Status KeyedCollection::Remove(std::int32_t position) { return Erase(position); }
+
+}  // namespace pallwick
