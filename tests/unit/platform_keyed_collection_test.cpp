@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "component/failures.h"
+#include "platform/keyed_collection.h"
+#include "test_rig.h"
+
+namespace pallwick {
+namespace {
+
+using testing::Rig;
+
+Text Numbered(const char16_t* stem, std::size_t n) {
+  const std::string digits = std::to_string(n);
+  return Text(stem) + Text(digits.begin(), digits.end());
+}
+
+std::int32_t NumberOf(const Status& status) { return status.ok() ? 0 : status.error().number; }
+
+class Filled : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(list.Add(Value(u"one"), Text(u"First")).ok());
+    ASSERT_TRUE(list.Add(Value(u"two"), std::nullopt).ok());
+    ASSERT_TRUE(list.Add(Value(u"three"), Text(u"Third")).ok());
+  }
+  std::vector<Text> Texts() { return Rig::Texts(list); }
+  KeyedCollection list;
+};
+
+TEST_F(Filled, ADuplicateKeyAddsNothing) {
+  Status again = list.Add(Value(u"four"), Text(u"FIRST"));
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error(), Failure(failure::kDuplicateKey));
+  EXPECT_EQ(NumberOf(list.Insert(Value(u"four"), Text(u"third"), 1, std::nullopt)), failure::kDuplicateKey);
+  EXPECT_EQ(Texts(), (std::vector<Text>{u"one", u"two", u"three"}));
+  EXPECT_EQ(list.Get(Text(u"first")).value(), Value(u"one")) << "the key still names the first element";
+}
+
+TEST_F(Filled, PositionsOutsideOneToCountAndUnknownKeysFail) {
+  for (std::int32_t position : {0, -1, 4, INT32_MIN, INT32_MAX}) {
+    EXPECT_EQ(list.Item(position).error(), Failure(failure::kSubscriptOutOfRange)) << position;
+    EXPECT_EQ(NumberOf(list.Remove(position)), failure::kSubscriptOutOfRange) << position;
+    EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, position, std::nullopt)),
+              failure::kSubscriptOutOfRange) << position;
+    EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, std::nullopt, position)),
+              failure::kSubscriptOutOfRange) << position;
+  }
+  EXPECT_EQ(list.Get(Text(u"second")).error().number, failure::kInvalidArgument);
+  EXPECT_EQ(NumberOf(list.Erase(Text(u"second"))), failure::kInvalidArgument);
+  EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), Text(u"new"), Text(u"nokey"), std::nullopt)),
+            failure::kInvalidArgument);
+  EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, 1, 1)), failure::kInvalidArgument)
+      << "Before and After together";
+  EXPECT_EQ(list.Count().value(), 3);
+  EXPECT_EQ(list.Get(Text(u"new")).error().number, failure::kInvalidArgument) << "a failed insert keeps no key";
+}
+
+TEST(KeyedCollectionEmpty, HasNoPositionAtAll) {
+  KeyedCollection list;
+  EXPECT_EQ(list.Count().value(), 0);
+  EXPECT_EQ(list.Item(1).error().number, failure::kSubscriptOutOfRange);
+  EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, 1, std::nullopt)), failure::kSubscriptOutOfRange);
+}
+
+TEST_F(Filled, BeforeAndAfterByPositionOrKey) {
+  ASSERT_TRUE(list.Insert(Value(u"zero"), std::nullopt, 1, std::nullopt).ok());
+  ASSERT_TRUE(list.Insert(Value(u"last"), std::nullopt, std::nullopt, 4).ok());
+  ASSERT_TRUE(list.Insert(Value(u"2.5"), Text(u"Half"), Text(u"THIRD"), std::nullopt).ok());
+  ASSERT_TRUE(list.Insert(Value(u"1.5"), std::nullopt, std::nullopt, Text(u"first")).ok());
+  EXPECT_EQ(Texts(), (std::vector<Text>{u"zero", u"one", u"1.5", u"two", u"2.5", u"three", u"last"}));
+  EXPECT_EQ(list.Get(Text(u"half")).value(), Value(u"2.5"));
+}
+
+TEST_F(Filled, RemovingByKeyOrPositionFreesTheKey) {
+  ASSERT_TRUE(list.Erase(Text(u"tHiRd")).ok());
+  ASSERT_TRUE(list.Remove(1).ok());
+  EXPECT_EQ(Texts(), (std::vector<Text>{u"two"}));
+  EXPECT_TRUE(list.Add(Value(u"again"), Text(u"first")).ok());
+  EXPECT_TRUE(list.Add(Value(u"again"), Text(u"third")).ok());
+  EXPECT_EQ(list.Get(Text(u"THIRD")).value(), Value(u"again"));
+}
+
+TEST(KeyedCollectionValues, KeepTheirKind) {
+  KeyedCollection list;
+  const std::vector<Value> values{Value(), Value(Null{}), Value(std::int32_t{7}), Value(2.5), Value(Date{1.25}),
+                                  testing::OpaqueWithText(u"x")};
+  for (const Value& v : values) ASSERT_TRUE(list.Add(v, std::nullopt).ok());
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(list.Item(static_cast<std::int32_t>(i + 1)).value(), values[i]) << i;
+}
+
+struct FoldCase {
+  const char16_t* one;
+  const char16_t* other;
+  bool same;
+};
+
+TEST(FoldKeyCase, TheCommonAlphabetsFoldAndNothingElseDoes) {
+  const FoldCase cases[] = {
+      {u"Path\\ABC", u"path\\abc", true},
+      {u"ÀÉÎÕÜÝÞ", u"àéîõüýþ", true},
+      {u"×", u"÷", false},                       // multiplication and division signs are not a pair
+      {u"ĀĞĪŁŃŒŠŽŸ", u"āğīłńœšžÿ", true},        // Latin Extended-A, both pairings and Ÿ
+      {u"ΑΒΓΔΣΩΆΈΏ", u"αβγδσωάέώ", true},
+      {u"ς", u"Σ", true},                        // final sigma
+      {u"АБВЯЁЂЏ", u"абвяёђџ", true},
+      {u"Ѣ", u"ѣ", true},
+      {u"[", u"{", false},                       // the codes 0x20 apart that are not letters
+      {u"@", u"`", false},
+      {u"日本", u"日本", true},
+      {u"a", u"b", false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(FoldKeyCase(cases[i].one) == FoldKeyCase(cases[i].other), cases[i].same) << "case " << i;
+}
+
+TEST(KeyedCollectionEmptying, FromTheFrontUntilNothingIsLeft) {
+  KeyedCollection list;
+  constexpr std::size_t kCount = 2000;  // several blocks
+  for (std::size_t i = 0; i < kCount; ++i) ASSERT_TRUE(list.Add(Value(Numbered(u"v", i)), Numbered(u"K", i)).ok());
+  for (std::size_t i = 0; i < kCount; ++i) {
+    ASSERT_EQ(list.Item(1).value(), Value(Numbered(u"v", i)));
+    ASSERT_TRUE(list.Remove(1).ok());
+  }
+  EXPECT_EQ(list.Count().value(), 0);
+  EXPECT_EQ(NumberOf(list.Remove(1)), failure::kSubscriptOutOfRange);
+  EXPECT_TRUE(list.Add(Value(u"again"), Text(u"k0")).ok()) << "every key went with its element";
+}
+
+// Random inserts, appends, look-ups and removals against a plain vector, growing through many block
+// splits and then shrinking through block removals.
+TEST(KeyedCollectionModel, AgreesWithAPlainVector) {
+  struct Entry {
+    Text value;
+    std::optional<Text> key;
+  };
+  std::vector<Entry> model;
+  KeyedCollection list;
+  std::mt19937 random(20240521);
+  auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+  std::size_t serial = 0;
+  for (int step = 0; step < 40000; ++step) {
+    const std::size_t op = pick(10);
+    const Text value = Numbered(u"v", serial);
+    std::optional<Text> key;
+    if (pick(3) == 0) key = Numbered(pick(2) ? u"K" : u"k", pick(3 * serial + 1));  // some collide
+    ++serial;
+    const bool key_taken = key && std::any_of(model.begin(), model.end(), [&](const Entry& e) {
+                             return e.key && FoldKeyCase(*e.key) == FoldKeyCase(*key);
+                           });
+    const std::size_t inserts = step < 20000 ? 4 : 2;  // grow, then shrink to empty and back
+    if (op < inserts || model.empty()) {
+      const std::size_t at = model.empty() ? 0 : pick(model.size() + 1);
+      Status added = at == model.size()
+                         ? list.Add(Value(value), key)
+                         : list.Insert(Value(value), key, static_cast<std::int32_t>(at + 1), std::nullopt);
+      ASSERT_EQ(added.ok(), !key_taken) << step;
+      if (!key_taken) model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), {value, key});
+    } else if (op < 7) {
+      const std::size_t at = pick(model.size());
+      ASSERT_TRUE(list.Remove(static_cast<std::int32_t>(at + 1)).ok()) << step;
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+      const Entry& probe = model[pick(model.size())];
+      const std::int32_t position = static_cast<std::int32_t>(&probe - model.data()) + 1;
+      ASSERT_EQ(list.Item(position).value(), Value(probe.value)) << step;
+      if (probe.key) {
+        ASSERT_EQ(list.Get(*probe.key).value(), Value(probe.value)) << step;
+      }
+    }
+    ASSERT_EQ(static_cast<std::size_t>(list.Count().value()), model.size()) << step;
+  }
+  for (std::size_t i = 0; i < model.size(); ++i)
+    ASSERT_EQ(list.Item(static_cast<std::int32_t>(i + 1)).value(), Value(model[i].value)) << i;
+}
+
+}  // namespace
+}  // namespace pallwick
