@@ -1,0 +1,37 @@
+#pragma once
+// One pass over the entries a pattern matches, in the file system's own order.
+
+#include <windows.h>
+
+#include "component/outcome.h"
+#include "platform/win32/handles.h"
+
+namespace pallwick::win32 {
+
+// The caller's pattern split where the name part begins.
+struct PatternParts {
+  Text directory;  // through the last separator (or the drive of "C:name"), as the caller wrote it
+  Text name;       // "*" when the pattern ends in a separator
+};
+PatternParts SplitPattern(const Text& pattern);
+
+class DirectorySearch {
+ public:
+  // Starts the search. An existing directory without a match gives a search with no entry; a missing
+  // directory fails (76).
+  static Outcome<DirectorySearch> Start(const Text& pattern);
+
+  // The entry the search stands on, or null once every entry has been seen.
+  const WIN32_FIND_DATAW* Current() const { return handle_ ? &data_ : nullptr; }
+  Status Advance();
+
+ private:
+  DirectorySearch(FindHandle handle, const WIN32_FIND_DATAW& data, Text pattern)
+      : handle_(std::move(handle)), data_(data), pattern_(std::move(pattern)) {}
+
+  FindHandle handle_;
+  WIN32_FIND_DATAW data_{};
+  Text pattern_;  // for the failure text
+};
+
+}  // namespace pallwick::win32

@@ -1,0 +1,116 @@
+#include "platform/win32/win32_file_system.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "component/failures.h"
+#include "platform/win32/directory_search.h"
+#include "platform/win32/error_mapping.h"
+#include "platform/win32/file_copy.h"
+#include "platform/win32/file_time.h"
+#include "platform/win32/wide_path.h"
+
+namespace pallwick {
+
+using namespace win32;
+
+namespace {
+// The bits scripts compare whole values of (16, 48 ...); the platform's others (normal, sparse,
+// not-indexed, ...) would make those comparisons fail.
+constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
+                                      FILE_ATTRIBUTE_ARCHIVE;
+constexpr DWORD kNeverListed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+bool IsOrdinaryFile(DWORD attributes) {
+  return (attributes & (kNeverListed | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+EntryFacts FactsOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& modified) {
+  const std::int64_t length =
+      IsDirectory(attributes) ? 0 : static_cast<std::int64_t>((std::uint64_t{size_high} << 32) | size_low);
+  return {attributes & kReportedAttributes, length, LocalAutomationDate(modified)};
+}
+
+Outcome<EntryFacts> ReadFacts(const Text& path) {
+  Outcome<std::wstring> native = ExtendedPath(path);
+  if (!native) return native.error();
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(native.value().c_str(), GetFileExInfoStandard, &data)) return LastFailure(path);
+  return FactsOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+}
+}  // namespace
+
+Outcome<Listing> Win32FileSystem::ReadListing(const Text& pattern, std::uint16_t mask) {
+  Outcome<DirectorySearch> search = DirectorySearch::Start(pattern);
+  if (!search) return search.error();
+  const bool with_directories = (mask & attribute::kDirectory) != 0;
+  Listing listing{SplitPattern(pattern).directory, {}};
+  for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
+    const DWORD attributes = found->dwFileAttributes;
+    if ((attributes & kNeverListed) == 0 && (with_directories || !IsDirectory(attributes)))
+      listing.entries.push_back({Narrow(found->cFileName),
+                                 FactsOf(attributes, found->nFileSizeHigh, found->nFileSizeLow,
+                                         found->ftLastWriteTime)});
+    if (Status next = s.Advance(); !next) return next.error();
+  }
+  return listing;
+}
+
+Outcome<std::uint32_t> Win32FileSystem::ReadAttributes(const Text& path) {
+  Outcome<EntryFacts> facts = ReadFacts(path);
+  if (!facts) return facts.error();
+  return facts.value().attributes;
+}
+
+Outcome<std::int64_t> Win32FileSystem::ReadLength(const Text& path) {
+  Outcome<EntryFacts> facts = ReadFacts(path);
+  if (!facts) return facts.error();
+  return facts.value().length;
+}
+
+Outcome<Date> Win32FileSystem::ReadModified(const Text& path) {
+  Outcome<EntryFacts> facts = ReadFacts(path);
+  if (!facts) return facts.error();
+  return facts.value().modified;
+}
+
+Status Win32FileSystem::Make(const Text& path) {
+  Outcome<std::wstring> native = ExtendedPath(path);
+  if (!native) return native.error();
+  if (!CreateDirectoryW(native.value().c_str(), nullptr)) return LastFailure(path);
+  return Succeeded();
+}
+
+Status Win32FileSystem::Delete(const Text& pattern) {
+  Outcome<DirectorySearch> search = DirectorySearch::Start(pattern);
+  if (!search) return search.error();
+  // The names are collected first: removing entries while the directory is being read may make the
+  // platform skip some.
+  std::vector<Text> victims;
+  for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
+    if (IsOrdinaryFile(found->dwFileAttributes)) victims.push_back(Narrow(found->cFileName));
+    if (Status next = s.Advance(); !next) return next.error();
+  }
+  if (victims.empty()) return Failure(failure::kFileNotFound, pattern);
+  const Text directory = SplitPattern(pattern).directory;
+  std::optional<ErrorRecord> first_failure;
+  for (const Text& name : victims) {
+    const Text path = directory + name;
+    Outcome<std::wstring> native = ExtendedPath(path);
+    if (native && DeleteFileW(native.value().c_str())) continue;
+    if (!first_failure) first_failure = native ? LastFailure(path) : native.error();
+  }
+  if (first_failure) return *first_failure;
+  return Succeeded();
+}
+
+Status Win32FileSystem::Copy(const Text& source, const Text& destination) {
+  return CopyReplacing(source, destination);
+}
+
+}  // namespace pallwick
