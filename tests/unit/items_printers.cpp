@@ -1,0 +1,21 @@
+// Readable values in the items suite's failure messages.
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+#include "component/value.h"
+
+namespace pallwick {
+
+void PrintTo(const Value& value, std::ostream* os) {
+  if (value.IsEmpty()) *os << "Empty";
+  else if (value.IsNull()) *os << "Null";
+  else if (const Text* text = value.AsText()) *os << "Text " << ::testing::PrintToString(*text);
+  else if (const std::int32_t* number = value.AsInt32()) *os << "Int32 " << *number;
+  else if (const double* number = value.AsDouble()) *os << "Double " << std::fixed << *number;
+  else if (const Date* date = value.AsDate()) *os << "Date " << date->serial;
+  else *os << "Opaque " << value.AsOpaque();
+}
+
+}  // namespace pallwick
