@@ -11,6 +11,18 @@
 
 namespace pallwick {
 
+namespace {
+// Names compare the way the platform's directory search compares them: one case for the letters
+// that have two, except the micro sign, final sigma and long s, which it leaves as themselves
+// (key folding joins them with mu, sigma and s).
+Text FoldNameCase(const Text& name) {
+  Text folded = FoldKeyCase(name);
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (name[i] == u'\u00b5' || name[i] == u'\u03c2' || name[i] == u'\u017f') folded[i] = name[i];
+  return folded;
+}
+}  // namespace
+
 struct MemoryFileSystem::Node {
   Text name;
   bool directory = false;
@@ -22,18 +34,18 @@ struct MemoryFileSystem::Node {
   std::unordered_map<Text, Node*> by_name;       // folded name -> child
 
   Node* Child(const Text& child_name) const {
-    auto found = by_name.find(FoldKeyCase(child_name));
+    auto found = by_name.find(FoldNameCase(child_name));
     return found == by_name.end() ? nullptr : found->second;
   }
   Node* Adopt(std::unique_ptr<Node> child) {
     child->parent = this;
     Node* added = child.get();
-    by_name.emplace(FoldKeyCase(added->name), added);
+    by_name.emplace(FoldNameCase(added->name), added);
     children.push_back(std::move(child));
     return added;
   }
   void Drop(Node* child) {
-    by_name.erase(FoldKeyCase(child->name));
+    by_name.erase(FoldNameCase(child->name));
     children.erase(std::find_if(children.begin(), children.end(),
                                 [child](const std::unique_ptr<Node>& c) { return c.get() == child; }));
   }
@@ -110,7 +122,10 @@ bool MatchFrom(const Text& name, std::size_t n, const Text& pattern, std::size_t
 }  // namespace
 
 bool MatchesWildcard(const Text& name, const Text& pattern) {
-  return MatchFrom(FoldKeyCase(name), 0, FoldKeyCase(pattern), 0);
+  // The platform drops the trailing dots and spaces of a path's last name before it searches.
+  const std::size_t kept = pattern.find_last_not_of(u". ");
+  const Text searched = kept == Text::npos ? Text() : pattern.substr(0, kept + 1);
+  return MatchFrom(FoldNameCase(name), 0, FoldNameCase(searched), 0);
 }
 
 MemoryFileSystem::MemoryFileSystem() : root_(std::make_unique<Node>()), current_directory_(u"C:\\") {
