@@ -1,0 +1,208 @@
+// DirScanRecursive, DirScanSimple and RemoveFromDirList on the in-memory file system.
+
+#include "listing/directory_list.h"
+#include "listing/file_listing.h"
+#include "listing_support.h"
+
+namespace pallwick::testing {
+namespace {
+
+struct PathCase {
+  const char* label;
+  Value given;
+  Value afterwards;  // what the caller's variable holds after the call
+  Texts recursive;   // DirScanRecursive's DirList
+  Texts simple;      // DirScanSimple's DirList
+  Numbers failures;
+};
+
+// C:\data holds sub, which holds deeper; the current drive's root holds data alone.
+std::vector<PathCase> PathCases() {
+  return {
+      {"plain", Value(u"C:\\data"), Value(u"C:\\data"), {u"C:\\data\\sub", u"C:\\data\\sub\\deeper"},
+       {u"C:\\data\\sub"}, {}},
+      {"trailing backslash", Value(u"C:\\data\\"), Value(u"C:\\data"),
+       {u"C:\\data\\sub", u"C:\\data\\sub\\deeper"}, {u"C:\\data\\sub"}, {}},
+      {"trailing slash", Value(u"C:\\data/"), Value(u"C:\\data"), {u"C:\\data\\sub", u"C:\\data\\sub\\deeper"},
+       {u"C:\\data\\sub"}, {}},
+      {"forward slashes kept", Value(u"C:/data"), Value(u"C:/data"), {u"C:/data\\sub", u"C:/data\\sub\\deeper"},
+       {u"C:/data\\sub"}, {}},
+      {"letter case kept", Value(u"c:\\DATA"), Value(u"c:\\DATA"), {u"c:\\DATA\\sub", u"c:\\DATA\\sub\\deeper"},
+       {u"c:\\DATA\\sub"}, {}},
+      {"empty: root of the current drive", Value(), Value(u""),
+       {u"\\data", u"\\data\\sub", u"\\data\\sub\\deeper"}, {u"\\data"}, {}},
+      {"Null: recorded, kept, root", Value(Null{}), Value(Null{}),
+       {u"\\data", u"\\data\\sub", u"\\data\\sub\\deeper"}, {u"\\data"}, {failure::kInvalidUseOfNull}},
+      // No text form: recorded by the normalisation and again by the base text, which stays empty.
+      {"no text form", OpaqueWithoutText(), Value(), {}, {},
+       {failure::kTypeMismatch, failure::kTypeMismatch, failure::kBadFileName}},
+  };
+}
+
+void AddDataTree(MemoryFileSystem& fs) { fs.AddDirectory(u"C:\\data\\sub\\deeper"); }
+
+TEST(DirScan, NormalisesThePathArgumentAndBuildsEntriesFromItsText) {
+  using Scan = void (*)(Tricks&, Value&);
+  for (const PathCase& c : PathCases()) {
+    for (const auto& [scan, expected] : {std::pair<Scan, Texts>{DirScanRecursive, c.recursive},
+                                         std::pair<Scan, Texts>{DirScanSimple, c.simple}}) {
+      Rig rig;
+      AddDataTree(rig.fs);
+      Value path = c.given;
+      scan(rig.tricks, path);
+      const bool recursive = scan == DirScanRecursive;
+      EXPECT_EQ(Rig::Texts(*rig.tricks.DirList()), expected) << c.label << (recursive ? " recursive" : " simple");
+      EXPECT_EQ(EventNumbers(rig.events), c.failures) << c.label;
+      if (c.given.AsOpaque())
+        EXPECT_EQ(path.AsOpaque(), c.given.AsOpaque()) << "a value without text form stays as it was";
+      else
+        EXPECT_EQ(path, c.afterwards) << c.label;
+    }
+  }
+}
+
+TEST(DirScan, FortyEightIsListedByTheRecursiveScanOnlyAndSeventeenOrEighteenByNeither) {
+  Rig recursive, simple;
+  for (Rig* rig : {&recursive, &simple}) {
+    rig->fs.AddDirectory(u"C:\\t\\plain");
+    rig->fs.AddDirectory(u"C:\\t\\archived", 48);
+    rig->fs.AddDirectory(u"C:\\t\\readonly", 17);
+    rig->fs.AddDirectory(u"C:\\t\\hidden", 18);
+    rig->fs.AddFile(u"C:\\t\\file");
+  }
+  Value path(u"C:\\t");
+  DirScanRecursive(recursive.tricks, path);
+  DirScanSimple(simple.tricks, path);
+  EXPECT_EQ(Rig::Texts(*recursive.tricks.DirList()), (Texts{u"C:\\t\\plain", u"C:\\t\\archived"}));
+  EXPECT_EQ(Rig::Texts(*simple.tricks.DirList()), (Texts{u"C:\\t\\plain"}));
+  EXPECT_EQ(AttributeQueries(simple.fs, u"C:\\t\\archived"), 1u) << "one look only";
+}
+
+class SimpleScan : public ::testing::Test {
+ protected:
+  void SetUp() override { AddExampleTree(rig.fs, u"C:\\start"); }
+  void Scan() {
+    Value path(u"C:\\start");
+    DirScanSimple(rig.tricks, path);
+  }
+  Texts DirList() { return Rig::Texts(*rig.tricks.DirList()); }
+  Rig rig;
+};
+
+TEST_F(SimpleScan, ListsOneLevelWithOneReadAndRestartsAfterEveryAcceptedEntry) {
+  Scan();
+  EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\B"}));
+  EXPECT_EQ(rig.events.count(), 0u);
+  // 5 entries, A at 3 and B at 5.
+  EXPECT_EQ(LogicalListingCalls(rig.fs), 1u + 5u + 3u + 5u);
+  EXPECT_EQ(rig.fs.PhysicalReads(), 1u);
+}
+
+TEST_F(SimpleScan, AFailedAttributeLookAddsTheEntry) {
+  rig.fs.InjectFailure(Service::QueryAttributes, u"C:\\start\\file.txt", Injected(57), 1);
+  Scan();
+  EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\file.txt", u"C:\\start\\B"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{57});
+}
+
+TEST_F(SimpleScan, ASecondScanRecordsOneDuplicatePerSubDirectory) {
+  Scan();
+  Scan();
+  EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\B"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers(2, failure::kDuplicateKey));
+}
+
+TEST_F(SimpleScan, GoesOnWithItsOwnListingAfterAnEventHandlerListedElsewhere) {
+  rig.fs.AddFile(u"C:\\other\\x.txt");
+  rig.fs.AddFile(u"C:\\other\\y.txt");
+  rig.fs.AddFile(u"C:\\other\\z.txt");
+  Scan();
+  rig.events.handler = [this] {
+    Value dir(u"C:\\other");
+    FileScanSimple(rig.tricks, dir, Value(u"*"));
+  };
+  Scan();  // every addition is a duplicate, and each event moves the shared enumeration to C:\other
+  EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\B"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers(2, failure::kDuplicateKey));
+  EXPECT_EQ(Rig::Texts(*rig.tricks.FileList()).size(), 6u);
+}
+
+TEST_F(SimpleScan, AFailingListNextEndsTheScanOnce) {
+  rig.fs.InjectFailure(Service::ListNext, u"C:\\start\\", Injected(57), -1, 2);
+  Scan();
+  EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{57});
+}
+
+TEST(DirScanRecursive, AFailureEscapingTheWalkIsRecordedAndAPublicScanPassesItsOwnOn) {
+  Rig rig;
+  AddExampleTree(rig.fs, u"C:\\start");
+  rig.fs.InjectFailure(Service::ListFirst, u"C:\\start\\", Injected(40000));
+  Value path(u"C:\\start");
+  DirScanRecursive(rig.tricks, path);
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});
+  EXPECT_THROW(DirScanSimple(rig.tricks, path), EscapedFailure);
+  EXPECT_EQ(rig.events.count(), 1u);
+}
+
+// ---- RemoveFromDirList --------------------------------------------------------------------------
+
+struct RemoveCase {
+  const char* label;
+  std::vector<Value> entries;
+  Value str;
+  std::vector<Value> left;
+  std::int16_t removed;
+  Numbers failures;
+};
+
+TEST(RemoveFromDirList, RemovesEveryEntryContainingTheText) {
+  const Value a(u"C:\\a\\x"), b(u"C:\\a\\y"), c(u"C:\\b\\z"), upper(u"C:\\DATA"), lower(u"C:\\data");
+  const RemoveCase cases[] = {
+      {"adjacent matches", {c, a, b, c}, Value(u"\\a\\"), {c, c}, 2, {}},
+      {"start, middle and end", {a, b, c}, Value(u"C:"), {}, 3, {}},
+      {"end", {a, b, c}, Value(u"\\y"), {a, c}, 1, {}},
+      {"letter case matters", {upper, lower}, Value(u"data"), {upper}, 1, {}},
+      {"no wildcards", {a, b}, Value(u"*"), {a, b}, 0, {}},
+      {"empty text: every non-empty entry", {a, Value(u""), b}, Value(u""), {Value(u"")}, 2, {}},
+      {"Empty value as empty text", {a, b}, Value(), {}, 2, {}},
+      {"Null matches nothing", {a, b}, Value(Null{}), {a, b}, 0, {}},
+      {"a Null entry matches nothing", {Value(Null{}), a}, Value(u""), {Value(Null{})}, 1, {}},
+      {"no text form: every entry, one failure each", {a, b, c}, OpaqueWithoutText(), {}, 3,
+       Numbers(3, failure::kTypeMismatch)},
+      {"an empty list", {}, Value(u""), {}, 0, {}},
+  };
+  for (const RemoveCase& rc : cases) {
+    Rig rig;
+    for (const Value& entry : rc.entries) ASSERT_TRUE(rig.tricks.DirList()->Add(entry, std::nullopt).ok());
+    EXPECT_EQ(RemoveFromDirList(rig.tricks, rc.str), rc.removed) << rc.label;
+    std::vector<Value> left;
+    for (std::int32_t i = 1; i <= rig.tricks.DirList()->Count().value(); ++i)
+      left.push_back(rig.tricks.DirList()->Item(i).value());
+    EXPECT_EQ(left, rc.left) << rc.label;
+    EXPECT_EQ(EventNumbers(rig.events), rc.failures) << rc.label;
+  }
+}
+
+TEST(RemoveFromDirList, RemovesMoreThan32767EntriesAndAnswersTheHighestCountWithOneOverflow) {
+  Rig rig;
+  for (int i = 0; i < 32770; ++i) ASSERT_TRUE(rig.tricks.DirList()->Add(Value(u"C:\\d" + Decimal(i)), std::nullopt).ok());
+  ASSERT_TRUE(rig.tricks.DirList()->Add(Value(u"D:\\kept"), std::nullopt).ok());
+  EXPECT_EQ(RemoveFromDirList(rig.tricks, Value(u"C:\\")), 32767);
+  EXPECT_EQ(Rig::Texts(*rig.tricks.DirList()), Texts{u"D:\\kept"});
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});
+}
+
+TEST(RemoveFromDirList, AnEntryThatCannotBeRemovedIsTriedAgainOnceAndLeft) {
+  Rig rig;
+  auto stubborn = std::make_shared<StubbornCollection>();
+  stubborn->refuse_removals = true;
+  for (const char16_t* entry : {u"C:\\a", u"C:\\b"}) ASSERT_TRUE(stubborn->Add(Value(entry), std::nullopt).ok());
+  rig.tricks.SetDirList(stubborn);
+  RemoveFromDirList(rig.tricks, Value(u"C:"));  // ends
+  EXPECT_EQ(Rig::Texts(*stubborn), (Texts{u"C:\\a", u"C:\\b"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers(4, failure::kSubscriptOutOfRange));
+}
+
+}  // namespace
+}  // namespace pallwick::testing

@@ -1,0 +1,143 @@
+// FileScanRecursive on the in-memory file system.
+
+#include "listing/recursive_file_listing.h"
+#include "listing_support.h"
+
+namespace pallwick::testing {
+namespace {
+
+const Texts kTreeFiles{u"C:\\tree\\a.txt",           u"C:\\tree\\b.txt",         u"C:\\tree\\one\\c.txt",
+                       u"C:\\tree\\one\\d.txt",      u"C:\\tree\\one\\deep\\e.txt", u"C:\\tree\\two.md\\f.txt",
+                       u"C:\\tree\\sub.txt\\g.txt"};
+
+// Each directory's files come in the order added; two.md does not match the filter but is searched,
+// sub.txt matches it but is a directory.
+class RecursiveListing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.fs.AddFile(u"C:\\tree\\a.txt");
+    rig.fs.AddDirectory(u"C:\\tree\\one");
+    rig.fs.AddFile(u"C:\\tree\\b.txt");
+    rig.fs.AddFile(u"C:\\tree\\other.md");
+    rig.fs.AddFile(u"C:\\tree\\one\\c.txt");
+    rig.fs.AddFile(u"C:\\tree\\one\\d.txt");
+    rig.fs.AddFile(u"C:\\tree\\one\\deep\\e.txt");
+    rig.fs.AddFile(u"C:\\tree\\two.md\\f.txt");
+    rig.fs.AddFile(u"C:\\tree\\sub.txt\\g.txt");
+  }
+  void Scan(Value dir = Value(u"C:\\tree")) { FileScanRecursive(rig.tricks, dir, Value(u"*.txt")); }
+  Texts FileList() { return Rig::Texts(*rig.tricks.FileList()); }
+  // FileList refuses these entries (failure 70).
+  std::shared_ptr<StubbornCollection> Refusing(std::set<Text> items) {
+    auto list = std::make_shared<StubbornCollection>();
+    list->refused_items = std::move(items);
+    rig.tricks.SetFileList(list);
+    return list;
+  }
+  Rig rig;
+};
+
+TEST_F(RecursiveListing, ListsTheStartDirectoryFirstThenEachSubDirectoryInPreOrder) {
+  Value dir(u"C:\\tree\\");
+  FileScanRecursive(rig.tricks, dir, Value(u"*.txt"));
+  EXPECT_EQ(FileList(), kTreeFiles);
+  EXPECT_EQ(dir, Value(u"C:\\tree"));
+  EXPECT_EQ(Rig::Texts(*rig.tricks.SubDirList()),
+            (Texts{u"C:\\tree", u"C:\\tree\\one", u"C:\\tree\\one\\deep", u"C:\\tree\\two.md", u"C:\\tree\\sub.txt"}))
+      << "kept until the next call";
+  EXPECT_EQ(rig.events.count(), 0u);
+}
+
+TEST_F(RecursiveListing, TwoCallsAppendTwiceWithoutMeetingTheEarlierKeys) {
+  Scan();
+  Scan();
+  Texts twice = kTreeFiles;
+  twice.insert(twice.end(), kTreeFiles.begin(), kTreeFiles.end());
+  EXPECT_EQ(FileList(), twice);
+  EXPECT_EQ(rig.events.count(), 0u);
+}
+
+TEST_F(RecursiveListing, NoMatchAddsNothingAndRecordsNothing) {
+  Value dir(u"C:\\tree");
+  FileScanRecursive(rig.tricks, dir, Value(u"*.none"));
+  EXPECT_TRUE(FileList().empty());
+  EXPECT_EQ(rig.events.count(), 0u);
+}
+
+TEST_F(RecursiveListing, ANullStartIsRecordedAndJoinsAsEmptyText) {
+  rig.fs.AddFile(u"C:\\top.txt");
+  Scan(Value(Null{}));
+  Texts expected{u"\\top.txt"};
+  for (const Text& file : kTreeFiles) expected.push_back(file.substr(2));
+  EXPECT_EQ(FileList(), expected);
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kInvalidUseOfNull});
+}
+
+TEST_F(RecursiveListing, BeforeTheSwitchAFailedFirstAdditionLeavesTheDirectoryGoingOn) {
+  Refusing({u"C:\\tree\\a.txt"});
+  Scan();
+  EXPECT_EQ(FileList(), Texts(kTreeFiles.begin() + 1, kTreeFiles.end()));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{70});
+}
+
+TEST_F(RecursiveListing, AfterTheSwitchAFailureIsRecordedAndCostsTheRestOfItsDirectory) {
+  Refusing({u"C:\\tree\\one\\c.txt"});
+  Scan();
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\one\\deep\\e.txt",
+                               u"C:\\tree\\two.md\\f.txt", u"C:\\tree\\sub.txt\\g.txt"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{70});
+}
+
+TEST_F(RecursiveListing, AFailedSecondFetchAddsNoDuplicateAndStillPassesTheSwitch) {
+  rig.fs.InjectFailure(Service::ListNext, u"C:\\tree\\*.txt", Injected(57), 1);
+  // c.txt is the first name of its directory: refused after the switch, d.txt is skipped with it.
+  Refusing({u"C:\\tree\\one\\c.txt"});
+  Scan();
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\one\\deep\\e.txt", u"C:\\tree\\two.md\\f.txt",
+                               u"C:\\tree\\sub.txt\\g.txt"}));
+  EXPECT_EQ(EventNumbers(rig.events), (Numbers{57, 70}));
+}
+
+TEST_F(RecursiveListing, EveryFailureAfterTheSwitchIsRecordedAndTheCallReturnsNormally) {
+  Refusing({u"C:\\tree\\one\\c.txt", u"C:\\tree\\one\\deep\\e.txt"});
+  rig.fs.InjectFailure(Service::ListFirst, u"C:\\tree\\two.md\\*.txt", Injected(71));
+  Scan();
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\sub.txt\\g.txt"}));
+  EXPECT_EQ(EventNumbers(rig.events), (Numbers{70, 70, 71}));
+}
+
+TEST_F(RecursiveListing, AfterTheSwitchAMissingDirectoryEntryIsSkippedNotListedWithTheOldPattern) {
+  rig.fs.AddFile(u"C:\\small\\s.txt");
+  Refusing({u"C:\\tree\\b.txt"});
+  bool nested = false;
+  rig.events.handler = [&] {
+    if (std::exchange(nested, true)) return;
+    Value small(u"C:\\small");
+    FileScanRecursive(rig.tricks, small, Value(u"*.txt"));  // leaves SubDirList holding C:\small alone
+  };
+  Scan();
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\small\\s.txt"}));
+  EXPECT_EQ(EventNumbers(rig.events), (Numbers{70, 9, 9, 9, 9}));
+  std::size_t tree_listings = 0;
+  for (const auto& call : rig.fs.Calls())
+    if (call.service == Service::ListFirst && call.argument == u"C:\\tree\\*.txt") ++tree_listings;
+  EXPECT_EQ(tree_listings, 1u);
+}
+
+TEST_F(RecursiveListing, AFailureThatCannotBeRecordedReachesTheCaller) {
+  rig.fs.InjectFailure(Service::ListNext, u"C:\\tree\\one\\*.txt", Injected(40000));
+  Value dir(u"C:\\tree");
+  EXPECT_THROW(FileScanRecursive(rig.tricks, dir, Value(u"*.txt")), EscapedFailure);
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\one\\c.txt"}));
+  EXPECT_EQ(rig.events.count(), 0u);
+}
+
+TEST_F(RecursiveListing, AFailureEscapingTheWalkIsRecordedBeforeTheFilesAreListed) {
+  rig.fs.InjectFailure(Service::ListFirst, u"C:\\tree\\", Injected(40000));
+  Scan();
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});
+}
+
+}  // namespace
+}  // namespace pallwick::testing

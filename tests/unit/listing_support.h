@@ -1,0 +1,99 @@
+#pragma once
+// What the listing suites share: the trees they walk, the failure numbers the sink saw, and the
+// listing calls the memory file system logged.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "component/failures.h"
+#include "test_rig.h"
+
+namespace pallwick {
+
+inline void PrintTo(const Value& value, std::ostream* os) {
+  if (value.IsEmpty()) *os << "Empty";
+  else if (value.IsNull()) *os << "Null";
+  else if (const Text* text = value.AsText()) *os << "Text " << ::testing::PrintToString(*text);
+  else if (const std::int32_t* number = value.AsInt32()) *os << "Int32 " << *number;
+  else *os << "Opaque";
+}
+
+namespace testing {
+
+using Service = MemoryFileSystem::Service;
+using Texts = std::vector<Text>;
+using Numbers = std::vector<std::int16_t>;
+
+// The failure numbers of the events raised so far, in order.
+inline Numbers EventNumbers(const CountingEvents& events) {
+  Numbers numbers;
+  for (const auto& seen : events.seen) numbers.push_back(seen.number);
+  return numbers;
+}
+
+// The listing calls as the step tables count them: a Resume at position p stands for the ListFirst and
+// the p - 1 ListNext calls it saves.
+inline std::size_t LogicalListingCalls(const MemoryFileSystem& fs) {
+  std::size_t calls = 0;
+  for (const auto& call : fs.Calls()) {
+    if (call.service == Service::ListFirst || call.service == Service::ListNext) ++calls;
+    if (call.service == Service::Resume) {
+      const Text digits = call.argument.substr(call.argument.rfind(u'|') + 1);
+      calls += std::stoul(std::string(digits.begin(), digits.end()));
+    }
+  }
+  return calls;
+}
+
+// The QueryAttributes calls made for one path.
+inline std::size_t AttributeQueries(const MemoryFileSystem& fs, const Text& path) {
+  std::size_t calls = 0;
+  for (const auto& call : fs.Calls())
+    if (call.service == Service::QueryAttributes && call.argument == path) ++calls;
+  return calls;
+}
+
+// A start directory whose listing returns ".", "..", A, a file, B, where A holds only A1.
+inline void AddExampleTree(MemoryFileSystem& fs, const Text& start) {
+  fs.AddDirectory(start + u"\\A\\A1");
+  fs.AddFile(start + u"\\file.txt");
+  fs.AddDirectory(start + u"\\B");
+}
+
+inline Text Decimal(long long number) {
+  const std::string digits = std::to_string(number);
+  return Text(digits.begin(), digits.end());
+}
+
+inline ErrorRecord Injected(std::int32_t number) { return Failure(number, u"injected"); }
+
+// A collection of the client's that refuses to add the items it is told to (failure 70) and, when
+// asked, every removal (failure 9): what a script might assign to DirList or FileList.
+class StubbornCollection final : public Collection {
+ public:
+  std::set<Text> refused_items;
+  bool refuse_removals = false;
+
+  Status Add(const Value& item, const std::optional<Text>& key) override {
+    if (const Text* text = item.AsText(); text && refused_items.count(*text)) return Failure(70, *text);
+    return inner_.Add(item, key);
+  }
+  Outcome<Value> Item(std::int32_t position) override { return inner_.Item(position); }
+  Outcome<std::int32_t> Count() override { return inner_.Count(); }
+  Status Remove(std::int32_t position) override {
+    if (refuse_removals) return Failure(failure::kSubscriptOutOfRange);
+    return inner_.Remove(position);
+  }
+
+ private:
+  KeyedCollection inner_;
+};
+
+}  // namespace testing
+}  // namespace pallwick
