@@ -1,5 +1,7 @@
 // FileScanRecursive on the in-memory file system.
 
+#include <utility>
+
 #include "listing/recursive_file_listing.h"
 #include "listing_support.h"
 
