@@ -29,7 +29,7 @@ struct WildcardCase {
   bool matches;
 };
 
-// Each case agrees with FindFirstFileW under Wine 8.
+// The ASCII cases agree with FindFirstFileW under Wine 8.
 TEST(MatchesWildcard, FollowsThePlatformRules) {
   const WildcardCase cases[] = {
       {u"a.txt", u"*.txt", true},     {u"A.TXT", u"*.txt", true},    {u"a.txt.bak", u"*.txt", false},
