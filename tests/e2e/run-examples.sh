@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# Runs the example scripts under the script host of one architecture against a registered Pallwick.dll
+# and checks what they print and do, on a temporary tree.
+#   run-examples.sh x86|x64 BUILD_DIR
+# BUILD_DIR holds src/automation/Pallwick.dll of that architecture, already registered in the Wine
+# prefix that scripts/wine-env.sh names (PALLWICK_WINEPREFIX). events.vbs and tree-report.ps1 are not
+# run: Wine's script host binds no event handlers and Wine has no PowerShell.
+set -uo pipefail
+if [ $# -ne 2 ] || { [ "$1" != x86 ] && [ "$1" != x64 ]; }; then
+  echo "usage: run-examples.sh x86|x64 BUILD_DIR" >&2
+  exit 2
+fi
+arch=$1
+build=$(cd "$2" && pwd) || exit 2
+. "$(dirname "$0")/../../scripts/wine-env.sh"
+examples=$repo_root/examples
+dll=$build/src/automation/Pallwick.dll
+[ -f "$dll" ] || { echo "run-examples.sh: no $dll" >&2; exit 2; }
+
+# The DLL's own loader picks the script host of its architecture and with it the registry view the
+# DLL was registered in.
+loader=$(wine_for "$dll")
+case $arch/$loader in
+  x86/wine | x64/*wine64) ;;
+  *) echo "run-examples.sh: $dll is not an $arch DLL" >&2; exit 2 ;;
+esac
+
+# Runs beside other users of the prefix: the last one to finish waits for the wineserver to exit.
+mkdir -p "$(dirname "$WINEPREFIX")"
+exec 8>"${WINEPREFIX%/}.running"
+flock -s 8
+( flock 9; ensure_prefix ) 9>"${WINEPREFIX%/}.lock"
+work=$(mktemp -d)
+finish() {
+  rm -rf "$work"
+  if flock -xn 8; then wineserver -w >/dev/null 2>&1 || true; fi
+}
+trap finish EXIT
+
+win() { local p=$1; echo "Z:${p//\//\\}"; }
+
+# run SCRIPT ARGS...: sets $out (the output, without carriage returns) and $status. The script runs in
+# the directory $cwd.
+out='' status=0 cwd=$work
+run() {
+  local script=$1; shift
+  (cd "$cwd" && exec "$loader" cscript //nologo "$(win "$examples/$script")" "$@") >"$work/output" 2>/dev/null
+  status=$?
+  out=$(tr -d '\r' <"$work/output")
+}
+
+passed=0 failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "FAIL [$arch] $1"
+  printf '%s\n' "$out" | sed 's/^/    | /'
+}
+# expect NAME STATUS REGEX...: the last run exited with STATUS and printed a line matching each REGEX.
+expect() {
+  local name=$1 want=$2; shift 2
+  if [ "$status" != "$want" ]; then fail "$name: exit $status, expected $want"; return; fi
+  local re
+  for re in "$@"; do
+    if ! grep -Eq -- "$re" <<<"$out"; then fail "$name: no line matching /$re/"; return; fi
+  done
+  pass
+}
+# holds NAME CONDITION...: a condition on the file system after the last run.
+holds() {
+  local name=$1; shift
+  if "$@"; then pass; else fail "$name"; fi
+}
+bytes() { head -c "$2" /dev/zero | tr '\0' x >"$1"; }
+
+# The tree: 6 files, 172 bytes, in 4 directories.
+tree=$work/tree
+mkdir -p "$tree/sub1/deep" "$tree/sub2" "$work/out" "$work/clean"
+bytes "$tree/a.txt" 10; bytes "$tree/b.log" 20
+bytes "$tree/sub1/c.txt" 30; bytes "$tree/sub1/d.txt" 5; bytes "$tree/sub1/deep/e.txt" 7
+bytes "$tree/sub2/f.dat" 100
+T=$(win "$tree")
+T_re=${T//\\/\\\\}  # the tree's Windows path inside a regular expression
+
+# find-files.vbs
+run find-files.vbs "$T" '*.txt'
+expect "find-files lists the .txt files under the tree with their total" 0 \
+  "^4 files matching \*\.txt under $T_re, 52 bytes$" "^$T_re\\\\sub1\\\\deep\\\\e\.txt  7 bytes$"
+run find-files.vbs "$T\\" '*.dat'
+expect "find-files with a trailing separator" 0 "^1 file matching \*\.dat under $T_re, 100 bytes$"
+run find-files.vbs "$T" '*.none'
+expect "find-files without a match" 0 "^0 files matching \*\.none under $T_re, 0 bytes$"
+run find-files.vbs "$T\\missing" '*'
+expect "find-files reports a missing directory" 1 "^Failure while listing: 76 Path not found" "^1 failure reported$"
+for bad in '/?' "$T"; do
+  run find-files.vbs "$bad"
+  expect "find-files prints its usage for '$bad'" 2 "^Usage: cscript //nologo find-files\.vbs DIR PATTERN"
+done
+
+# clean-by-pattern.vbs
+C=$(win "$work/clean")
+touch "$work/clean/x1.tmp" "$work/clean/x2.tmp" "$work/clean/keep.txt"
+run clean-by-pattern.vbs "$C\\*.tmp"
+expect "clean-by-pattern without /yes lists the matches" 0 "^Would delete 2 file\(s\):$" \
+  "^  ${C//\\/\\\\}\\\\x1\.tmp$" "^Nothing deleted"
+holds "clean-by-pattern without /yes deletes nothing" \
+  test -f "$work/clean/x1.tmp" -a -f "$work/clean/x2.tmp" -a -f "$work/clean/keep.txt"
+run clean-by-pattern.vbs "$C\\*.tmp" /yes
+expect "clean-by-pattern /yes deletes the matches" 0 "^Deleting 2 file\(s\):$" "^Deleted 2 file\(s\)\.$"
+holds "clean-by-pattern /yes deleted exactly the matching files" \
+  test ! -e "$work/clean/x1.tmp" -a ! -e "$work/clean/x2.tmp" -a -f "$work/clean/keep.txt"
+run clean-by-pattern.vbs "$C\\*.tmp" /yes
+expect "clean-by-pattern when nothing matches" 0 "^Nothing matches "
+run clean-by-pattern.vbs "$C\\" /yes
+expect "clean-by-pattern refuses a pattern without a name part" 2 "^The pattern must end in a file name"
+holds "clean-by-pattern refused to delete anything" test -f "$work/clean/keep.txt"
+run clean-by-pattern.vbs '/?'
+expect "clean-by-pattern prints its usage" 2 "^Usage: cscript //nologo clean-by-pattern\.vbs PATTERN \[/yes\]"
+
+# safe-copy.vbs
+O=$(win "$work/out")
+run safe-copy.vbs "$T\\sub2\\f.dat" "$O\\copy.dat"
+expect "safe-copy copies a file" 0 "^Copied .*f\.dat to .*copy\.dat$"
+holds "safe-copy made an identical copy" cmp -s "$tree/sub2/f.dat" "$work/out/copy.dat"
+run safe-copy.vbs "$T\\a.txt" "$O\\copy.dat"
+expect "safe-copy replaces an existing destination" 0 "^Copied .*a\.txt to .*copy\.dat \(replaced the file that was there\)$"
+holds "safe-copy replaced the destination's contents" cmp -s "$tree/a.txt" "$work/out/copy.dat"
+run safe-copy.vbs "$T\\sub1\\c.txt" "$O\\"
+expect "safe-copy into a folder keeps the name" 0 "^Copied .*c\.txt to .*out\\\\c\.txt$"
+holds "safe-copy into a folder made the copy" cmp -s "$tree/sub1/c.txt" "$work/out/c.txt"
+run safe-copy.vbs "$T\\nothing.txt" "$O\\x.txt"
+expect "safe-copy reports a missing source" 1 "^Not copied: the source .*nothing\.txt does not exist \(ErrorNum 53, ErrorDesc \"File not found: "
+holds "safe-copy made no file for a missing source" test ! -e "$work/out/x.txt"
+run safe-copy.vbs "$T\\a.txt" "$T\\a.txt"
+expect "safe-copy refuses to copy a file onto itself" 1 "^Not copied: .* \(ErrorNum 75, ErrorDesc \"Path/File access error"
+holds "safe-copy onto itself left the file intact" test "$(wc -c <"$tree/a.txt")" -eq 10
+run safe-copy.vbs '/?'
+expect "safe-copy prints its usage" 2 "^Usage: cscript //nologo safe-copy\.vbs SOURCE DEST"
+
+# tree-report.js
+report_lines=("^Tree report for $T_re$" \
+  "^ +2 +30  $T_re$" "^ +2 +35  $T_re\\\\sub1$" "^ +1 +7  $T_re\\\\sub1\\\\deep$" "^ +1 +100  $T_re\\\\sub2$" \
+  "^Total: 4 directories, 6 files, 172 bytes$" "^No failures reported\.$")
+run tree-report.js "$T"
+expect "tree-report.js reports each directory and the totals" 0 "${report_lines[@]}"
+cwd=$tree run tree-report.js
+expect "tree-report.js reports the current directory by default" 0 "${report_lines[@]}"
+run tree-report.js "$T\\missing"
+expect "tree-report.js reports failures" 1 "^Total: 1 directories, 0 files, 0 bytes$" \
+  "^Failures reported: 2$" "^  DirScanRecursive: 76 Path not found" "^  FileScanRecursive: 76 Path not found"
+run tree-report.js '/?'
+expect "tree-report.js prints its usage" 2 "^Usage: cscript //nologo tree-report\.js \[DIR\]"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
