@@ -23,24 +23,8 @@ void DirectoryCursor::Start(Tricks& tricks) {
 }
 
 void DirectoryCursor::Reposition(Tricks& tricks) {
-  FileSystem& files = tricks.Files();
-  if (own_) {
-    name_ = files.Resume(own_, position_);
-    return;
-  }
-  // A file system that kept no listing for us: restart and step forward with the live services.
-  Outcome<Text> first = files.ListFirst(base_, mask::kFilesAndDirectories);
-  if (first)
-    name_ = std::move(first).value();
-  else
-    tricks.Record(first.error());
-  for (std::size_t skip = 2; skip <= position_; ++skip) {
-    Outcome<Text> next = files.ListNext();
-    if (next)
-      name_ = std::move(next).value();
-    else
-      tricks.Record(next.error());
-  }
+  // A listing was kept whenever there is an entry to come back to: Start keeps it with the first name.
+  name_ = tricks.Files().Resume(own_, position_);
 }
 
 void DirectoryCursor::Advance(Tricks& tricks) {

@@ -35,7 +35,7 @@ class DirectoryCursor {
 
  private:
   Text base_;
-  std::shared_ptr<const Listing> own_;  // what this directory's ListFirst read; null if it read nothing
+  std::shared_ptr<const Listing> own_;  // what this directory's ListFirst read
   Text name_;                           // the entry being handled
   std::size_t position_ = 1;            // its 1-based position, "." and ".." and files included
 };
