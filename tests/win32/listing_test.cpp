@@ -1,0 +1,182 @@
+// Enumeration on real directories: masks, exclusions, wildcards, the shared enumeration state and
+// the facts a listing carries.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/win32/win32_file_system.h"
+#include "temp_tree.h"
+
+namespace pallwick::win32::testing {
+namespace {
+
+using Names = std::vector<Text>;
+
+class ListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree.File(u"a.txt", "aaa");
+    tree.File(u"b.txt", "bb");
+    tree.File(u"c.log");
+    tree.File(u"txt.log");
+    tree.File(u"noext");
+    tree.File(u"ro.txt", "", FILE_ATTRIBUTE_READONLY);
+    tree.File(u"hidden.txt", "", FILE_ATTRIBUTE_HIDDEN);
+    tree.File(u"system.txt", "", FILE_ATTRIBUTE_SYSTEM);
+    tree.Dir(u"sub");
+    tree.Dir(u"hiddendir", FILE_ATTRIBUTE_HIDDEN);
+    tree.Dir(u"systemdir", FILE_ATTRIBUTE_SYSTEM);
+  }
+  Text In(std::u16string_view pattern) const { return tree.Path(pattern); }
+
+  TempTree tree;
+  Win32FileSystem fs;
+};
+
+const Names kOrdinaryFiles{u"a.txt", u"b.txt", u"c.log", u"noext", u"ro.txt", u"txt.log"};
+
+TEST_F(ListingTest, MaskZeroListsOrdinaryFilesOnly) {
+  EXPECT_EQ(ListAll(fs, In(u"*"), mask::kFiles), kOrdinaryFiles);
+}
+
+TEST_F(ListingTest, MaskSixteenAddsVisibleDirectoriesAndTheDotEntries) {
+  Names expected = kOrdinaryFiles;
+  expected.insert(expected.end(), {u".", u"..", u"sub"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListAll(fs, In(u"*"), mask::kFilesAndDirectories), expected);
+}
+
+TEST_F(ListingTest, ATrailingSeparatorOfEitherKindListsEveryEntry) {
+  const Names every = ListAll(fs, In(u"*"), mask::kFilesAndDirectories);
+  EXPECT_EQ(ListAll(fs, tree.Path() + u"\\", mask::kFilesAndDirectories), every);
+  EXPECT_EQ(ListAll(fs, tree.Path() + u"/", mask::kFilesAndDirectories), every);
+}
+
+struct WildcardCase {
+  const char16_t* pattern;
+  Names expected;
+};
+
+TEST_F(ListingTest, WildcardsFollowThePlatformRules) {
+  const WildcardCase cases[] = {
+      {u"*.txt", {u"a.txt", u"b.txt", u"ro.txt"}},
+      {u"?.txt", {u"a.txt", u"b.txt"}},
+      {u"??.*", {u"ro.txt"}},
+      {u"*.*", kOrdinaryFiles},  // "*.*" also matches names without a dot
+      {u"noext", {u"noext"}},
+      {u"n*", {u"noext"}},
+      {u"A.TXT", {u"a.txt"}},  // letter case does not matter
+      {u"*XT.L*", {u"txt.log"}},
+  };
+  for (const WildcardCase& c : cases)
+    EXPECT_EQ(ListAll(fs, In(c.pattern), mask::kFiles), c.expected) << ::testing::PrintToString(Text(c.pattern));
+}
+
+TEST_F(ListingTest, StarDotFindsNamesWithoutADot) {
+  // Windows answers only the names without a dot here; Wine 8 answers every name, so only the
+  // inclusion is checked.
+  const Names names = ListAll(fs, In(u"*."), mask::kFiles);
+  EXPECT_NE(std::find(names.begin(), names.end(), u"noext"), names.end());
+}
+
+TEST_F(ListingTest, NoMatchInAnExistingDirectoryIsAnEmptyListing) {
+  Outcome<Text> first = fs.ListFirst(In(u"*.none"), mask::kFiles);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first.value(), u"");
+  Outcome<Text> next = fs.ListNext();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next.value(), u"");
+}
+
+TEST_F(ListingTest, BadPatternsFail) {
+  struct Case {
+    Text pattern;
+    std::int32_t number;
+  };
+  const Case cases[] = {
+      {In(u"missing\\*"), 76},
+      {In(u"missing\\"), 76},
+      {u"", 52},
+      {In(u"*") + Text(1, u'\0') + u".txt", 52},
+  };
+  for (const Case& c : cases) {
+    Outcome<Text> first = fs.ListFirst(c.pattern, mask::kFiles);
+    ASSERT_FALSE(first) << ::testing::PrintToString(c.pattern);
+    EXPECT_EQ(first.error().number, c.number) << ::testing::PrintToString(c.pattern);
+    EXPECT_EQ(first.error().source, u"Pallwick");
+  }
+}
+
+TEST_F(ListingTest, ListFirstAbandonsTheEnumerationAndListNextContinuesTheLatest) {
+  tree.Dir(u"sub\\x");
+  Outcome<Text> own = fs.ListFirst(In(u"*.txt"), mask::kFiles);
+  ASSERT_TRUE(own);
+  ASSERT_NE(own.value(), u"");
+  // Another listing in between: the next name comes from it, and then the enumeration is over.
+  Names other;
+  Outcome<Text> name = fs.ListFirst(In(u"sub\\*"), mask::kFilesAndDirectories);
+  for (; name && !name.value().empty(); name = fs.ListNext()) other.push_back(name.value());
+  ASSERT_TRUE(name);
+  std::sort(other.begin(), other.end());
+  EXPECT_EQ(other, (Names{u".", u"..", u"x"}));
+  Outcome<Text> after = fs.ListNext();
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after.value(), u"");
+}
+
+TEST_F(ListingTest, ResumeStandsOnTheEntryAgainWithoutRereadingTheDirectory) {
+  Outcome<Text> first = fs.ListFirst(In(u"*"), mask::kFiles);
+  ASSERT_TRUE(first);
+  Outcome<Text> second = fs.ListNext();
+  ASSERT_TRUE(second);
+  auto listing = fs.CurrentListing();
+  ASSERT_TRUE(listing);
+  Outcome<Text> third = fs.ListNext();
+  ASSERT_TRUE(third);
+
+  ASSERT_TRUE(fs.ListFirst(In(u"sub\\*"), mask::kFilesAndDirectories));
+  const std::wstring gone = Native(In(third.value()));  // the listing already holds it
+  ASSERT_TRUE(SetFileAttributesW(gone.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileW(gone.c_str()));
+  EXPECT_EQ(fs.Resume(listing, 2), second.value());
+  Outcome<Text> again = fs.ListNext();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.value(), third.value());
+}
+
+TEST_F(ListingTest, QueriesAboutTheEntryJustListedAreAnsweredFromTheListing) {
+  const Text path = In(u"a.txt");
+  Outcome<Text> name = fs.ListFirst(path, mask::kFiles);
+  ASSERT_TRUE(name);
+  ASSERT_EQ(name.value(), u"a.txt");
+  // Changed behind the listing's back: the answers are still those the listing read.
+  tree.File(u"a.txt", "longer content", FILE_ATTRIBUTE_READONLY);
+  Outcome<std::int64_t> length = fs.QueryLength(path);
+  ASSERT_TRUE(length);
+  EXPECT_EQ(length.value(), 3);
+  Outcome<std::uint32_t> attributes = fs.QueryAttributes(path);
+  ASSERT_TRUE(attributes);
+  EXPECT_EQ(attributes.value(), 32u);
+  // Any other spelling goes to the disk.
+  Outcome<std::int64_t> fresh = fs.QueryLength(In(u"A.TXT"));
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh.value(), 14);
+}
+
+TEST_F(ListingTest, ListedNamesKeepEveryUnicodeCharacter) {
+  const Text names[] = {u"Zo\u00eb.txt", u"\u65e5\u672c\u8a9e.txt", u"\U0001F600 smile.txt",
+                        u"\U00020000\u0416.txt"};
+  tree.Dir(u"u");
+  for (const Text& n : names) tree.File(u"u\\" + n, "x");
+  Names expected(std::begin(names), std::end(names));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(ListAll(fs, In(u"u\\*.txt"), mask::kFiles), expected);
+  for (const Text& n : names) {
+    Outcome<std::int64_t> length = fs.QueryLength(In(u"u\\" + n));
+    ASSERT_TRUE(length) << ::testing::PrintToString(n);
+    EXPECT_EQ(length.value(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace pallwick::win32::testing

@@ -1,0 +1,152 @@
+// Attribute, length and modification-time queries on real files.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include "platform/win32/file_time.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/win32_file_system.h"
+#include "temp_tree.h"
+
+namespace pallwick::win32::testing {
+namespace {
+
+class QueriesTest : public ::testing::Test {
+ protected:
+  TempTree tree;
+  Win32FileSystem fs;
+};
+
+TEST_F(QueriesTest, AttributesAreTheValuesScriptsCompare) {
+  // Wine reports the archive bit on every regular file and on no directory.
+  tree.File(u"plain");
+  tree.File(u"ro", "", FILE_ATTRIBUTE_READONLY);
+  tree.File(u"hid", "", FILE_ATTRIBUTE_HIDDEN);
+  tree.Dir(u"dir");
+  tree.Dir(u"hiddendir", FILE_ATTRIBUTE_HIDDEN);
+  const std::pair<const char16_t*, std::uint32_t> cases[] = {
+      {u"plain", 32}, {u"ro", 33}, {u"hid", 34}, {u"dir", 16}, {u"hiddendir", 18}};
+  for (const auto& [name, expected] : cases) {
+    Outcome<std::uint32_t> attributes = fs.QueryAttributes(tree.Path(name));
+    ASSERT_TRUE(attributes) << ::testing::PrintToString(Text(name));
+    EXPECT_EQ(attributes.value(), expected) << ::testing::PrintToString(Text(name));
+  }
+}
+
+TEST_F(QueriesTest, LengthOfAFileIsItsSizeAndOfADirectoryZero) {
+  tree.File(u"five", "12345");
+  tree.Dir(u"dir");
+  Outcome<std::int64_t> file = fs.QueryLength(tree.Path(u"five"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file.value(), 5);
+  Outcome<std::int64_t> dir = fs.QueryLength(tree.Path(u"dir"));
+  ASSERT_TRUE(dir);
+  EXPECT_EQ(dir.value(), 0);
+}
+
+TEST_F(QueriesTest, MissingItemsFail) {
+  tree.File(u"file");
+  struct Case {
+    const char16_t* relative;
+    std::int32_t number;
+  };
+  const Case cases[] = {{u"nothing", 53}, {u"no\\such\\dir", 76}};
+  for (const Case& c : cases) {
+    const Text path = tree.Path(c.relative);
+    Outcome<std::uint32_t> attributes = fs.QueryAttributes(path);
+    ASSERT_FALSE(attributes);
+    EXPECT_EQ(attributes.error().number, c.number);
+    EXPECT_EQ(attributes.error().description.find(path) != Text::npos, true);
+    Outcome<std::int64_t> length = fs.QueryLength(path);
+    ASSERT_FALSE(length);
+    EXPECT_EQ(length.error().number, c.number);
+    Outcome<Date> modified = fs.QueryModified(path);
+    ASSERT_FALSE(modified);
+    EXPECT_EQ(modified.error().number, c.number);
+  }
+  Outcome<std::int64_t> nul = fs.QueryLength(tree.Path(u"file") + Text(1, u'\0') + u"x");
+  ASSERT_FALSE(nul);
+  EXPECT_EQ(nul.error().number, 52);
+}
+
+TEST_F(QueriesTest, LengthsOfThreeGibibytesComeBackExactly) {
+  constexpr std::int64_t kLength = (std::int64_t{3} << 30) + 7;
+  const Text path = tree.Path(u"big");
+  {
+    FileHandle file(CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    DWORD returned = 0;
+    // Wine 8 accepts the request; on a file system without holes the extension below still works
+    // where the disk has room.
+    DeviceIoControl(file.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = kLength;
+    ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file.get()));
+  }
+  Outcome<std::int64_t> direct = fs.QueryLength(path);
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(direct.value(), kLength);
+  Outcome<Text> listed = fs.ListFirst(path, mask::kFiles);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed.value(), u"big");
+  Outcome<std::int64_t> from_listing = fs.QueryLength(path);
+  ASSERT_TRUE(from_listing);
+  EXPECT_EQ(from_listing.value(), kLength);
+}
+
+// The test program runs with TZ=America/New_York (set by its test definition; Wine takes the zone
+// from it): both offsets and the switch between them are known.
+TEST_F(QueriesTest, ModifiedIsTheLocalTimeOfThatDate) {
+  TIME_ZONE_INFORMATION zone;
+  GetTimeZoneInformation(&zone);
+  if (zone.Bias != 300) GTEST_SKIP() << "needs the New York time zone (TZ=America/New_York)";
+  struct Case {
+    SYSTEMTIME utc;
+    double local;  // automation date
+  };
+  const Case cases[] = {
+      // 2021-07-01 12:00 UTC is 08:00 daylight time: 44378 + 8/24.
+      {{2021, 7, 0, 1, 12, 0, 0, 0}, 44378 + 8.0 / 24},
+      // 2021-01-15 12:00 UTC is 07:00 standard time: 44211 + 7/24.
+      {{2021, 1, 0, 15, 12, 0, 0, 0}, 44211 + 7.0 / 24},
+  };
+  // Wine's 32-bit loader stores no time before 1901-12-13 (a 32-bit time_t), so earlier dates are
+  // checked on the conversion alone below.
+  tree.File(u"dated");
+  const Text path = tree.Path(u"dated");
+  for (const Case& c : cases) {
+    FILETIME time;
+    ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &time));
+    {
+      FileHandle file(CreateFileW(Native(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(file);
+      ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &time));
+    }
+    Win32FileSystem fs;  // none of the earlier cases' listings to answer from
+    Outcome<Date> direct = fs.QueryModified(path);
+    ASSERT_TRUE(direct);
+    EXPECT_NEAR(direct.value().serial, c.local, 1e-9);
+    ASSERT_TRUE(fs.ListFirst(path, mask::kFiles));
+    Outcome<Date> listed = fs.QueryModified(path);
+    ASSERT_TRUE(listed);
+    EXPECT_NEAR(listed.value().serial, c.local, 1e-9);
+  }
+}
+
+TEST(FileTimeTest, DatesBeforeDayZeroCountDaysBackwardsAndTheTimeOfDayForwards) {
+  TIME_ZONE_INFORMATION zone;
+  GetTimeZoneInformation(&zone);
+  if (zone.Bias != 300) GTEST_SKIP() << "needs the New York time zone (TZ=America/New_York)";
+  // 1899-12-30 03:00 UTC is 1899-12-29 22:00 local: day -1, 22 hours on.
+  const SYSTEMTIME utc{1899, 12, 0, 30, 3, 0, 0, 0};
+  FILETIME time;
+  ASSERT_TRUE(SystemTimeToFileTime(&utc, &time));
+  EXPECT_NEAR(LocalAutomationDate(time).serial, -1 - 22.0 / 24, 1e-9);
+}
+
+}  // namespace
+}  // namespace pallwick::win32::testing
