@@ -275,7 +275,7 @@ TEST_F(FileOperationsTest, CopyFileOntoItselfIsRefusedAndLeavesTheFileIntact) {
     Value source(u"C:\\d\\f.txt");
     EXPECT_FALSE(CopyFile(rig.tricks, Value(destination), source));
     ASSERT_EQ(rig.events.count(), 1u);
-    EXPECT_NE(rig.tricks.ErrorNum, 0);
+    EXPECT_EQ(rig.tricks.ErrorNum, failure::kPathFileAccessError);
     EXPECT_TRUE(rig.tricks.ErrorDesc.ends_with(destination));
     EXPECT_EQ(rig.fs.LengthOf(u"C:\\d\\f.txt"), 1234);
   }

@@ -417,7 +417,7 @@ Status MemoryFileSystem::Copy(const Text& source, const Text& destination) {
   if (original.directory) return Failure(failure::kPathFileAccessError, source);
   const Located to = Locate(destination);
   if (!to.node && (!to.parent || !to.parent->directory)) return Failure(failure::kPathNotFound, destination);
-  if (to.node == &original) return Failure(failure::kPermissionDenied, destination);  // shared with itself
+  if (to.node == &original) return Failure(failure::kPathFileAccessError, destination);  // onto itself
   if (to.node && (to.node->directory || (to.node->attributes & attribute::kReadOnly)))
     return Failure(failure::kPathFileAccessError, destination);
   Node* copy = to.node ? to.node : to.parent->Adopt(MakeNode(to.leaf, false));
