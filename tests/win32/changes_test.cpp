@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/win32/handles.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 
@@ -81,6 +82,17 @@ TEST_F(ChangesTest, CopyMakesOrReplacesTheDestination) {
   EXPECT_EQ(tree.Names(), (Names{u"fresh", u"old", u"src"}));  // no temporary file left over
 }
 
+TEST_F(ChangesTest, ACopyOfAReadOnlySourceReplacesTheDestinationAndStaysReadOnly) {
+  tree.File(u"src", "locked", FILE_ATTRIBUTE_READONLY);
+  tree.File(u"old", "old");
+  ASSERT_TRUE(fs.CopyOne(tree.Path(u"src"), tree.Path(u"old")));
+  EXPECT_EQ(tree.Content(u"old"), "locked");
+  Outcome<std::uint32_t> attributes = fs.QueryAttributes(tree.Path(u"old"));
+  ASSERT_TRUE(attributes);
+  EXPECT_EQ(attributes.value(), 33u);
+  EXPECT_EQ(tree.Names(), (Names{u"old", u"src"}));
+}
+
 TEST_F(ChangesTest, CopyOntoItselfIsRefusedUnderAnySpelling) {
   tree.Dir(u"d");
   tree.File(u"d\\same.txt", "precious");
@@ -107,6 +119,20 @@ TEST_F(ChangesTest, CopyRefusalsLeaveTheDestinationAsItWas) {
   ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"to") + Text(1, u'\0')), 52);
   EXPECT_EQ(tree.Names(), (Names{u"dir", u"ro", u"src"}));
   EXPECT_EQ(tree.Names(u"dir"), Names{});
+}
+
+TEST_F(ChangesTest, ACopyThatCannotReplaceLeavesTheOldDestinationAndNoTemporaryFile) {
+  tree.File(u"src", "new");
+  tree.File(u"busy", "old");
+  {
+    // Open without sharing deletion: the copy is made, but cannot be renamed over the destination.
+    FileHandle holder(CreateFileW(Native(tree.Path(u"busy")).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(holder);
+    ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"busy")), 70);
+  }
+  EXPECT_EQ(tree.Content(u"busy"), "old");
+  EXPECT_EQ(tree.Names(), (Names{u"busy", u"src"}));
 }
 
 TEST_F(ChangesTest, ServicesWorkOnUnicodeNames) {

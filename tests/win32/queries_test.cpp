@@ -126,12 +126,12 @@ TEST_F(QueriesTest, ModifiedIsTheLocalTimeOfThatDate) {
       ASSERT_TRUE(file);
       ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &time));
     }
-    Win32FileSystem fs;  // none of the earlier cases' listings to answer from
-    Outcome<Date> direct = fs.QueryModified(path);
+    Win32FileSystem fresh;  // no listing of an earlier case to answer from
+    Outcome<Date> direct = fresh.QueryModified(path);
     ASSERT_TRUE(direct);
     EXPECT_NEAR(direct.value().serial, c.local, 1e-9);
-    ASSERT_TRUE(fs.ListFirst(path, mask::kFiles));
-    Outcome<Date> listed = fs.QueryModified(path);
+    ASSERT_TRUE(fresh.ListFirst(path, mask::kFiles));
+    Outcome<Date> listed = fresh.QueryModified(path);
     ASSERT_TRUE(listed);
     EXPECT_NEAR(listed.value().serial, c.local, 1e-9);
   }
