@@ -1,0 +1,28 @@
+#pragma once
+// The class objects DllGetClassObject hands out: static, one per creatable class, counted only
+// through LockServer.
+
+#include <windows.h>
+#include <unknwn.h>
+
+namespace pallwick::automation {
+
+class ClassFactory final : public IClassFactory {
+ public:
+  using Creator = HRESULT (*)(REFIID iid, void** result);
+  explicit constexpr ClassFactory(Creator create) : create_(create) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID iid, void** result) override;
+  HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override;
+
+ private:
+  Creator create_;
+};
+
+// The class object for `clsid`, or CLASS_E_CLASSNOTAVAILABLE.
+HRESULT ClassObject(REFCLSID clsid, REFIID iid, void** result);
+
+}  // namespace pallwick::automation

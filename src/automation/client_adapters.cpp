@@ -1,0 +1,158 @@
+#include "automation/client_adapters.h"
+
+#include <wrl/client.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "automation/collection_object.h"
+#include "automation/com_object.h"
+#include "automation/error_info.h"
+#include "automation/guids.h"
+#include "automation/interfaces.h"
+#include "automation/item_desc_object.h"
+#include "automation/variant_value.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace pallwick::automation {
+
+namespace {
+
+// A client's object reached through IDispatch by DISPID.
+class ClientObject : public ComPeer {
+ public:
+  explicit ClientObject(ComPtr<IDispatch> object) : object_(std::move(object)) {}
+  IUnknown* Unknown() override { return object_.Get(); }
+
+ protected:
+  ~ClientObject() = default;
+
+  // Calls member `id` with `arguments` in declaration order, a property put naming its value.
+  Status Call(DISPID id, WORD flags, VARIANT* arguments, UINT count, VARIANT* result = nullptr) {
+    std::vector<VARIANTARG> reversed(arguments, arguments + count);
+    std::reverse(reversed.begin(), reversed.end());
+    DISPID named = DISPID_PROPERTYPUT;
+    const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+    DISPPARAMS params{reversed.data(), put ? &named : nullptr, count, put ? 1u : 0u};
+    CallException exception;
+    UINT argumentError = 0;
+    const HRESULT hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &exception,
+                                       &argumentError);
+    if (FAILED(hr)) return FailureOfCall(hr, exception);
+    return Succeeded();
+  }
+
+  static Status Stored(const Value& value, VARIANT& variant) {
+    const HRESULT hr = StoreValue(value, variant);
+    if (FAILED(hr)) {
+      CallException none;
+      return FailureOfCall(hr, none);
+    }
+    return Succeeded();
+  }
+
+  static Outcome<Value> Read(const VARIANT& variant) {
+    Value value;
+    const HRESULT hr = ValueOfVariant(variant, value);
+    if (FAILED(hr)) {
+      CallException none;
+      return FailureOfCall(hr, none);
+    }
+    return value;
+  }
+
+ private:
+  ComPtr<IDispatch> object_;
+};
+
+class ClientCollection final : public ClientObject, public Collection {
+ public:
+  using ClientObject::ClientObject;
+
+  Status Add(const Value& item, const std::optional<Text>& key) override {
+    Variant arguments[4];
+    if (Status stored = Stored(item, arguments[0]); !stored) return stored;
+    if (key) {
+      if (Status stored = Stored(*key, arguments[1]); !stored) return stored;
+    } else {
+      SetAbsent(arguments[1]);
+    }
+    SetAbsent(arguments[2]);
+    SetAbsent(arguments[3]);
+    return Call(dispid::kCollectionAdd, DISPATCH_METHOD, arguments, 4);
+  }
+
+  Outcome<Value> Item(std::int32_t position) override {
+    Variant index, result;
+    V_VT(&index) = VT_I4;
+    V_I4(&index) = position;
+    if (Status called = Call(dispid::kCollectionItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &index, 1, &result);
+        !called)
+      return called.error();
+    return Read(result);
+  }
+
+  Outcome<std::int32_t> Count() override {
+    Variant result, number;
+    if (Status called = Call(dispid::kCollectionCount, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, 0, &result);
+        !called)
+      return called.error();
+    if (HRESULT hr = VariantChangeType(&number, &result, 0, VT_I4); FAILED(hr)) {
+      CallException none;
+      return FailureOfCall(hr, none);
+    }
+    return static_cast<std::int32_t>(V_I4(&number));
+  }
+
+  Status Remove(std::int32_t position) override {
+    Variant index;
+    V_VT(&index) = VT_I4;
+    V_I4(&index) = position;
+    return Call(dispid::kCollectionRemove, DISPATCH_METHOD, &index, 1);
+  }
+};
+
+class ClientItemDesc final : public ClientObject, public ItemDesc {
+ public:
+  using ClientObject::ClientObject;
+
+  Outcome<Value> Get(ItemField field) override {
+    Variant result;
+    if (Status called = Call(IdOf(field), DISPATCH_PROPERTYGET, nullptr, 0, &result); !called) return called.error();
+    return Read(result);
+  }
+
+  Status Set(ItemField field, const Value& value) override {
+    Variant argument;
+    if (Status stored = Stored(value, argument); !stored) return stored;
+    const bool object = V_VT(&argument) == VT_DISPATCH || V_VT(&argument) == VT_UNKNOWN;
+    return Call(IdOf(field), object ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, &argument, 1);
+  }
+
+ private:
+  static DISPID IdOf(ItemField field) { return dispid::kFirstItemField + static_cast<DISPID>(field); }
+};
+
+template <class Port, class Own, class Adapter>
+std::shared_ptr<Port> FromClient(IUnknown* object, REFIID own, REFIID iid) {
+  if (!object) return nullptr;
+  ComPtr<IUnknown> ours;
+  if (SUCCEEDED(object->QueryInterface(own, &ours)))
+    return HoldPort<Port>(static_cast<Own*>(static_cast<typename Own::Primary*>(ours.Detach())));
+  ComPtr<IDispatch> theirs;
+  if (FAILED(object->QueryInterface(iid, &theirs))) return nullptr;
+  return std::make_shared<Adapter>(std::move(theirs));
+}
+
+}  // namespace
+
+std::shared_ptr<Collection> CollectionFromClient(IUnknown* object) {
+  return FromClient<Collection, CollectionObject, ClientCollection>(object, kIidOwnCollection, kIidCollection);
+}
+
+std::shared_ptr<ItemDesc> ItemDescFromClient(IUnknown* object) {
+  return FromClient<ItemDesc, ItemDescObject, ClientItemDesc>(object, kIidOwnItemDesc, kIidItemDesc);
+}
+
+}  // namespace pallwick::automation

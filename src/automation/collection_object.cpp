@@ -1,0 +1,122 @@
+#include "automation/collection_object.h"
+
+#include <limits>
+#include <optional>
+
+#include "automation/collection_enumerator.h"
+#include "automation/error_info.h"
+#include "automation/variant_value.h"
+#include "component/failures.h"
+
+namespace pallwick::automation {
+
+namespace {
+
+// A position or a key, as a script gives it: text is a key, anything else a number.
+HRESULT IndexOf(const VARIANT* argument, std::optional<CollectionIndex>& index) {
+  index.reset();
+  if (!argument || IsAbsent(*argument)) return S_OK;
+  Value value;
+  if (HRESULT hr = ValueOfVariant(*argument, value); FAILED(hr)) return hr;
+  if (const Text* key = value.AsText()) {
+    index = *key;
+    return S_OK;
+  }
+  Variant position;
+  const HRESULT hr = VariantChangeType(&position, const_cast<VARIANT*>(argument), 0, VT_I4);
+  if (hr == DISP_E_OVERFLOW) return ReportFailure(Failure(failure::kOverflow));
+  if (FAILED(hr)) return ReportFailure(Failure(failure::kTypeMismatch));
+  index = static_cast<std::int32_t>(V_I4(&position));
+  return S_OK;
+}
+
+HRESULT Required(const VARIANT* argument, std::optional<CollectionIndex>& index) {
+  if (HRESULT hr = IndexOf(argument, index); FAILED(hr)) return hr;
+  return index ? S_OK : ReportFailure(Failure(failure::kInvalidArgument));
+}
+
+}  // namespace
+
+std::shared_ptr<Collection> CollectionObject::New() { return HoldPort<Collection>(new CollectionObject()); }
+
+HRESULT CollectionObject::QueryInterface(REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidCollection || iid == kIidOwnCollection)
+    *result = static_cast<ICollection*>(this);
+  else if (iid == IID_ISupportErrorInfo)
+    *result = static_cast<ISupportErrorInfo*>(this);
+  else {
+    *result = nullptr;
+    return E_NOINTERFACE;
+  }
+  AddRef();
+  return S_OK;
+}
+
+ULONG CollectionObject::Release() {
+  const ULONG left = life_.Release();
+  if (left == 0) delete this;
+  return left;
+}
+
+HRESULT CollectionObject::Item(VARIANT* index, VARIANT* result) {
+  return Guarded([&] {
+    if (!result) return E_POINTER;
+    VariantInit(result);
+    std::optional<CollectionIndex> at;
+    if (HRESULT hr = Required(index, at); FAILED(hr)) return hr;
+    Outcome<Value> item = items_.Get(*at);
+    if (!item) return ReportFailure(item.error());
+    return StoreValue(item.value(), *result);
+  });
+}
+
+HRESULT CollectionObject::Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) {
+  return Guarded([&] {
+    if (!item) return E_POINTER;
+    Value element;
+    if (HRESULT hr = ValueOfVariant(*item, element); FAILED(hr)) return hr;
+    std::optional<Text> keyText;
+    if (key && !IsAbsent(*key)) {
+      Value keyValue;
+      if (HRESULT hr = ValueOfVariant(*key, keyValue); FAILED(hr)) return hr;
+      Outcome<Text> text = TextOf(keyValue);
+      if (!text) return ReportFailure(text.error());
+      keyText = std::move(text).value();
+    }
+    std::optional<CollectionIndex> beforeIndex, afterIndex;
+    if (HRESULT hr = IndexOf(before, beforeIndex); FAILED(hr)) return hr;
+    if (HRESULT hr = IndexOf(after, afterIndex); FAILED(hr)) return hr;
+    Status added = items_.Insert(element, keyText, beforeIndex, afterIndex);
+    return added ? S_OK : ReportFailure(added.error());
+  });
+}
+
+HRESULT CollectionObject::Count(long* result) {
+  if (!result) return E_POINTER;
+  *result = items_.Size();
+  return S_OK;
+}
+
+HRESULT CollectionObject::Remove(VARIANT* index) {
+  return Guarded([&] {
+    std::optional<CollectionIndex> at;
+    if (HRESULT hr = Required(index, at); FAILED(hr)) return hr;
+    Status removed = items_.Erase(*at);
+    return removed ? S_OK : ReportFailure(removed.error());
+  });
+}
+
+HRESULT CollectionObject::NewEnum(IUnknown** result) {
+  return Guarded([&] {
+    if (!result) return E_POINTER;
+    *result = CollectionEnumerator::Over(this);
+    return S_OK;
+  });
+}
+
+HRESULT CollectionObject::InterfaceSupportsErrorInfo(REFIID iid) {
+  return iid == kIidCollection ? S_OK : S_FALSE;
+}
+
+}  // namespace pallwick::automation

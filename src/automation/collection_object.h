@@ -1,0 +1,54 @@
+#pragma once
+// The keyed collection as the automation object scripts see (dual Collection: Item as the default
+// member, Add, Count, Remove, _NewEnum), and at the same time the core's Collection port, so DirList,
+// FileList and SubDirList are these very objects.
+
+#include <memory>
+
+#include "automation/com_object.h"
+#include "automation/dual.h"
+#include "automation/guids.h"
+#include "automation/interfaces.h"
+#include "platform/keyed_collection.h"
+
+namespace pallwick::automation {
+
+class CollectionObject final : public Dual<ICollection, kIidCollection>,
+                               public ISupportErrorInfo,
+                               public Collection,
+                               public ComPeer {
+ public:
+  using Primary = ICollection;  // the interface every QueryInterface of the object's identity answers
+
+  // A new, empty collection, held by the core.
+  static std::shared_ptr<Collection> New();
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return life_.AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  HRESULT STDMETHODCALLTYPE Item(VARIANT* index, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) override;
+  HRESULT STDMETHODCALLTYPE Count(long* result) override;
+  HRESULT STDMETHODCALLTYPE Remove(VARIANT* index) override;
+  HRESULT STDMETHODCALLTYPE NewEnum(IUnknown** result) override;
+
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  Status Add(const Value& item, const std::optional<Text>& key) override { return items_.Add(item, key); }
+  Outcome<Value> Item(std::int32_t position) override { return items_.Item(position); }
+  Outcome<std::int32_t> Count() override { return items_.Count(); }
+  Status Remove(std::int32_t position) override { return items_.Remove(position); }
+
+  IUnknown* Unknown() override { return static_cast<ICollection*>(this); }
+  const KeyedCollection& items() const { return items_; }
+
+ private:
+  CollectionObject() = default;
+  ~CollectionObject() = default;
+
+  ComLifetime life_;
+  KeyedCollection items_;
+};
+
+}  // namespace pallwick::automation

@@ -1,0 +1,44 @@
+#pragma once
+// The connection point of __Tricks: the sinks of one Tricks object and the delivery of ErrorEvent.
+
+#include <windows.h>
+#include <ocidl.h>
+#include <wrl/client.h>
+
+#include <utility>
+#include <vector>
+
+namespace pallwick::automation {
+
+// Lives inside its container and shares the container's reference count.
+class ErrorEventPoint final : public IConnectionPoint {
+ public:
+  ErrorEventPoint(IConnectionPointContainer& container) : container_(container) {}
+  ErrorEventPoint(const ErrorEventPoint&) = delete;
+  ErrorEventPoint& operator=(const ErrorEventPoint&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return container_.AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override { return container_.Release(); }
+
+  HRESULT STDMETHODCALLTYPE GetConnectionInterface(IID* iid) override;
+  HRESULT STDMETHODCALLTYPE GetConnectionPointContainer(IConnectionPointContainer** result) override;
+  HRESULT STDMETHODCALLTYPE Advise(IUnknown* sink, DWORD* cookie) override;
+  HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
+  HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** result) override;
+
+  // Calls ErrorEvent on every sink, in the order they connected, and returns once all have. A sink may
+  // call the object, and disconnect itself or others, meanwhile: one disconnected before its turn is
+  // not called. A sink that fails is passed over.
+  void Fire();
+
+ private:
+  using Connection = std::pair<DWORD, Microsoft::WRL::ComPtr<IDispatch>>;
+  bool Connected(DWORD cookie) const;
+
+  IConnectionPointContainer& container_;
+  std::vector<Connection> connections_;
+  DWORD nextCookie_ = 1;
+};
+
+}  // namespace pallwick::automation

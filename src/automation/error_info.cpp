@@ -1,0 +1,49 @@
+#include "automation/error_info.h"
+
+#include <wrl/client.h>
+
+#include "automation/variant_value.h"
+#include "component/failures.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace pallwick::automation {
+
+HRESULT HresultOfNumber(std::int32_t number) {
+  if (number > 0 && number <= 0xFFFF) return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number);
+  return number < 0 ? static_cast<HRESULT>(number) : E_FAIL;
+}
+
+std::int32_t NumberOfHresult(HRESULT hr) {
+  if (HRESULT_FACILITY(hr) == FACILITY_CONTROL && FAILED(hr)) return HRESULT_CODE(hr);
+  return static_cast<std::int32_t>(hr);
+}
+
+HRESULT ReportFailure(const ErrorRecord& failure) {
+  ComPtr<ICreateErrorInfo> created;
+  if (SUCCEEDED(CreateErrorInfo(&created))) {
+    Bstr description(failure.description);
+    Bstr source(failure.source);
+    created->SetDescription(description.get());
+    created->SetSource(source.get());
+    ComPtr<IErrorInfo> info;
+    if (SUCCEEDED(created.As(&info))) SetErrorInfo(0, info.Get());
+  }
+  return HresultOfNumber(failure.number);
+}
+
+ErrorRecord FailureOfCall(HRESULT hr, CallException& exception) {
+  if (hr != DISP_E_EXCEPTION) {
+    const std::int32_t number = NumberOfHresult(hr);
+    return ErrorRecord{number, Text(FailureText(number)), Text(kErrorSource)};
+  }
+  if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
+  const std::int32_t number =
+      exception.scode != 0 ? NumberOfHresult(exception.scode) : static_cast<std::int32_t>(exception.wCode);
+  ErrorRecord failure{number, TextOfBstr(exception.bstrDescription), TextOfBstr(exception.bstrSource)};
+  if (failure.description.empty()) failure.description = FailureText(number);
+  if (failure.source.empty()) failure.source = kErrorSource;
+  return failure;
+}
+
+}  // namespace pallwick::automation

@@ -1,0 +1,81 @@
+#pragma once
+// The creatable Tricks object: dual _Tricks over the core's Tricks state and operations, source of
+// __Tricks through its one connection point, with class information and error info support.
+
+#include <windows.h>
+#include <ocidl.h>
+
+#include "automation/com_object.h"
+#include "automation/dual.h"
+#include "automation/error_event_point.h"
+#include "automation/guids.h"
+#include "automation/interfaces.h"
+#include "component/object_factory.h"
+#include "component/tricks.h"
+
+namespace pallwick::automation {
+
+class TricksObject final : public Dual<ITricks, kIidTricks>,
+                           public IConnectionPointContainer,
+                           public IProvideClassInfo2,
+                           public ISupportErrorInfo,
+                           private ObjectFactory,
+                           private ErrorEventSink {
+ public:
+  // A new object for a client (the class factory), with the one reference it holds.
+  static HRESULT Create(REFIID iid, void** result);
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return life_.AddRef(); }
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  HRESULT STDMETHODCALLTYPE get_DirList(ICollection** result) override;
+  HRESULT STDMETHODCALLTYPE let_DirList(ICollection* value) override;
+  HRESULT STDMETHODCALLTYPE putref_DirList(ICollection* value) override;
+  HRESULT STDMETHODCALLTYPE get_FileList(ICollection** result) override;
+  HRESULT STDMETHODCALLTYPE let_FileList(ICollection* value) override;
+  HRESULT STDMETHODCALLTYPE putref_FileList(ICollection* value) override;
+  HRESULT STDMETHODCALLTYPE get_ThisItem(IItemDesc** result) override;
+  HRESULT STDMETHODCALLTYPE let_ThisItem(IItemDesc* value) override;
+  HRESULT STDMETHODCALLTYPE putref_ThisItem(IItemDesc* value) override;
+  HRESULT STDMETHODCALLTYPE get_ErrorNum(short* result) override;
+  HRESULT STDMETHODCALLTYPE put_ErrorNum(short value) override;
+  HRESULT STDMETHODCALLTYPE get_ErrorDesc(BSTR* result) override;
+  HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) override;
+  HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE CleanDirList(VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE CleanFileList(VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE DirScanRecursive(VARIANT* OrigPath, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE DirScanSimple(VARIANT* OrigPath, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE RemoveFromDirList(VARIANT* str, short* result) override;
+  HRESULT STDMETHODCALLTYPE FileScanSimple(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE FileScanRecursive(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE GetProperties(VARIANT* StrName, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE CreateNewDirectory(VARIANT* strDirName, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE IsExists(VARIANT* strPath, VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE DeleteFromDisk(VARIANT* strFiles, VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE CopyFile(VARIANT* dstFile, VARIANT* srcFile, VARIANT_BOOL* result) override;
+
+  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** result) override;
+  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
+
+  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** result) override;
+  HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* result) override;
+
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
+
+ private:
+  TricksObject();
+  ~TricksObject() = default;
+
+  std::shared_ptr<Collection> NewCollection() override;
+  std::shared_ptr<ItemDesc> NewItemDesc() override;
+  void ErrorEvent() override;
+
+  ComLifetime life_;
+  ErrorEventPoint events_{*this};
+  Tricks core_;
+};
+
+}  // namespace pallwick::automation

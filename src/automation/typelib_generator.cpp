@@ -1,0 +1,329 @@
+// Writes the component's type library (Pallwick.tlb) and the three interface-identifier resources into
+// the working directory. Built for the same target as the DLL and run under that target at build time,
+// so the library's target and its vtable offsets are the DLL's own.
+
+#include <windows.h>
+#include <oaidl.h>
+#include <oleauto.h>
+#include <wrl/client.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "guids.h"
+#include "interfaces.h"
+
+using Microsoft::WRL::ComPtr;
+using namespace pallwick::automation;
+
+namespace {
+
+void Check(HRESULT hr, const char* step) {
+  if (FAILED(hr)) throw std::runtime_error(std::string(step) + " failed with 0x" + [hr] {
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08lX", static_cast<unsigned long>(hr));
+    return std::string(digits);
+  }());
+}
+
+// The parameter and result types the interfaces use.
+enum class Type {
+  Void, Hresult, Short, Text, VariantRef, ShortRef, TextRef, BoolRef, LongRef, UnknownRef,
+  CollectionRef, CollectionRefRef, ItemDescRef, ItemDescRefRef,
+};
+
+// A TYPEDESC chain that lives as long as the function description being added.
+class TypeChain {
+ public:
+  TypeChain(Type type, HREFTYPE collection, HREFTYPE itemDesc) {
+    switch (type) {
+      case Type::Void: Leaf(VT_VOID); break;
+      case Type::Hresult: Leaf(VT_HRESULT); break;
+      case Type::Short: Leaf(VT_I2); break;
+      case Type::Text: Leaf(VT_BSTR); break;
+      case Type::VariantRef: Pointer(1, VT_VARIANT); break;
+      case Type::ShortRef: Pointer(1, VT_I2); break;
+      case Type::TextRef: Pointer(1, VT_BSTR); break;
+      case Type::BoolRef: Pointer(1, VT_BOOL); break;
+      case Type::LongRef: Pointer(1, VT_I4); break;
+      case Type::UnknownRef: Pointer(1, VT_UNKNOWN); break;
+      case Type::CollectionRef: Pointer(1, VT_USERDEFINED, collection); break;
+      case Type::CollectionRefRef: Pointer(2, VT_USERDEFINED, collection); break;
+      case Type::ItemDescRef: Pointer(1, VT_USERDEFINED, itemDesc); break;
+      case Type::ItemDescRefRef: Pointer(2, VT_USERDEFINED, itemDesc); break;
+    }
+  }
+  TypeChain(const TypeChain&) = delete;
+  TypeChain& operator=(const TypeChain&) = delete;
+  const TYPEDESC& Head() const { return links_[0]; }
+
+ private:
+  void Leaf(VARTYPE vt) { links_[0].vt = vt; }
+  void Pointer(int depth, VARTYPE leaf, HREFTYPE href = 0) {
+    for (int i = 0; i < depth; ++i) {
+      links_[i].vt = VT_PTR;
+      links_[i].lptdesc = &links_[i + 1];
+    }
+    links_[depth].vt = leaf;
+    if (leaf == VT_USERDEFINED) links_[depth].hreftype = href;
+  }
+  TYPEDESC links_[3]{};
+};
+
+struct Param {
+  const wchar_t* name;  // null for a result
+  Type type;
+  USHORT flags;
+};
+
+struct Member {
+  int position;  // in the operation table after the seven of IDispatch, from 1
+  DISPID id;
+  INVOKEKIND kind;
+  const wchar_t* name;
+  std::vector<Param> params;
+  WORD funcFlags = 0;
+};
+
+constexpr USHORT kInOut = PARAMFLAG_FIN | PARAMFLAG_FOUT;
+constexpr USHORT kIn = PARAMFLAG_FIN;
+constexpr USHORT kOptionalIn = PARAMFLAG_FIN | PARAMFLAG_FOPT;
+constexpr USHORT kResult = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
+
+constexpr auto kGet = INVOKE_PROPERTYGET;
+constexpr auto kPut = INVOKE_PROPERTYPUT;
+constexpr auto kPutRef = INVOKE_PROPERTYPUTREF;
+constexpr auto kMethod = INVOKE_FUNC;
+
+// Positions 2, 5 and 8 (value assignment of the object properties) are left out on purpose.
+const Member kTricksMembers[] = {
+    {1, dispid::kDirList, kGet, L"DirList", {{nullptr, Type::CollectionRefRef, kResult}}},
+    {3, dispid::kDirList, kPutRef, L"DirList", {{nullptr, Type::CollectionRef, kIn}}},
+    {4, dispid::kFileList, kGet, L"FileList", {{nullptr, Type::CollectionRefRef, kResult}}},
+    {6, dispid::kFileList, kPutRef, L"FileList", {{nullptr, Type::CollectionRef, kIn}}},
+    {7, dispid::kThisItem, kGet, L"ThisItem", {{nullptr, Type::ItemDescRefRef, kResult}}},
+    {9, dispid::kThisItem, kPutRef, L"ThisItem", {{nullptr, Type::ItemDescRef, kIn}}},
+    {10, dispid::kErrorNum, kGet, L"ErrorNum", {{nullptr, Type::ShortRef, kResult}}},
+    {11, dispid::kErrorNum, kPut, L"ErrorNum", {{nullptr, Type::Short, kIn}}},
+    {12, dispid::kErrorDesc, kGet, L"ErrorDesc", {{nullptr, Type::TextRef, kResult}}},
+    {13, dispid::kErrorDesc, kPut, L"ErrorDesc", {{nullptr, Type::Text, kIn}}},
+    {14, dispid::kErrorSrc, kGet, L"ErrorSrc", {{nullptr, Type::TextRef, kResult}}},
+    {15, dispid::kErrorSrc, kPut, L"ErrorSrc", {{nullptr, Type::Text, kIn}}},
+    {16, dispid::kCleanDirList, kMethod, L"CleanDirList", {{nullptr, Type::VariantRef, kResult}}},
+    {17, dispid::kCleanFileList, kMethod, L"CleanFileList", {{nullptr, Type::VariantRef, kResult}}},
+    {18, dispid::kDirScanRecursive, kMethod, L"DirScanRecursive",
+     {{L"OrigPath", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
+    {19, dispid::kDirScanSimple, kMethod, L"DirScanSimple",
+     {{L"OrigPath", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
+    {20, dispid::kRemoveFromDirList, kMethod, L"RemoveFromDirList",
+     {{L"str", Type::VariantRef, kInOut}, {nullptr, Type::ShortRef, kResult}}},
+    {21, dispid::kFileScanSimple, kMethod, L"FileScanSimple",
+     {{L"strDir", Type::VariantRef, kInOut}, {L"strFilter", Type::VariantRef, kInOut},
+      {nullptr, Type::VariantRef, kResult}}},
+    {22, dispid::kFileScanRecursive, kMethod, L"FileScanRecursive",
+     {{L"strDir", Type::VariantRef, kInOut}, {L"strFilter", Type::VariantRef, kInOut},
+      {nullptr, Type::VariantRef, kResult}}},
+    {23, dispid::kGetProperties, kMethod, L"GetProperties",
+     {{L"StrName", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
+    {24, dispid::kCreateNewDirectory, kMethod, L"CreateNewDirectory",
+     {{L"strDirName", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
+    {25, dispid::kIsExists, kMethod, L"IsExists",
+     {{L"strPath", Type::VariantRef, kInOut}, {nullptr, Type::BoolRef, kResult}}},
+    {26, dispid::kDeleteFromDisk, kMethod, L"DeleteFromDisk",
+     {{L"strFiles", Type::VariantRef, kInOut}, {nullptr, Type::BoolRef, kResult}}},
+    {27, dispid::kCopyFile, kMethod, L"CopyFile",
+     {{L"dstFile", Type::VariantRef, kInOut}, {L"srcFile", Type::VariantRef, kInOut},
+      {nullptr, Type::BoolRef, kResult}}},
+};
+
+#define PALLWICK_ITEM_FIELD(first, name)                                      \
+  {first, dispid::kFirstItemField + (first - 1) / 3, kGet, name, {{nullptr, Type::VariantRef, kResult}}}, \
+  {first + 1, dispid::kFirstItemField + (first - 1) / 3, kPut, name, {{nullptr, Type::VariantRef, kIn}}},  \
+  {first + 2, dispid::kFirstItemField + (first - 1) / 3, kPutRef, name, {{nullptr, Type::VariantRef, kIn}}}
+const Member kItemDescMembers[] = {
+    PALLWICK_ITEM_FIELD(1, L"FullName"),
+    PALLWICK_ITEM_FIELD(4, L"ItemSize"),
+    PALLWICK_ITEM_FIELD(7, L"Attr"),
+    PALLWICK_ITEM_FIELD(10, L"LastModified"),
+};
+#undef PALLWICK_ITEM_FIELD
+
+const Member kCollectionMembers[] = {
+    {1, dispid::kCollectionItem, kMethod, L"Item",
+     {{L"Index", Type::VariantRef, kIn}, {nullptr, Type::VariantRef, kResult}}},
+    {2, dispid::kCollectionAdd, kMethod, L"Add",
+     {{L"Item", Type::VariantRef, kIn}, {L"Key", Type::VariantRef, kOptionalIn},
+      {L"Before", Type::VariantRef, kOptionalIn}, {L"After", Type::VariantRef, kOptionalIn}}},
+    {3, dispid::kCollectionCount, kMethod, L"Count", {{nullptr, Type::LongRef, kResult}}},
+    {4, dispid::kCollectionRemove, kMethod, L"Remove", {{L"Index", Type::VariantRef, kIn}}},
+    {5, DISPID_NEWENUM, kMethod, L"_NewEnum", {{nullptr, Type::UnknownRef, kResult}},
+     FUNCFLAG_FRESTRICTED | FUNCFLAG_FHIDDEN},
+};
+
+constexpr WORD kDualFlags = TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
+                            TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE;
+
+class Generator {
+ public:
+  explicit Generator(ComPtr<ITypeInfo> dispatch) : dispatch_(std::move(dispatch)) {}
+
+  void Run() {
+#ifdef _WIN64
+    constexpr SYSKIND kTarget = SYS_WIN64;
+#else
+    constexpr SYSKIND kTarget = SYS_WIN32;
+#endif
+    Check(CreateTypeLib2(kTarget, const_cast<LPOLESTR>(L"Pallwick.tlb"), &library_), "CreateTypeLib2");
+    Check(library_->SetName(const_cast<LPOLESTR>(L"Pallwick")), "SetName");
+    Check(library_->SetGuid(kLibraryId), "SetGuid");
+    Check(library_->SetVersion(kLibraryMajor, kLibraryMinor), "SetVersion");
+    Check(library_->SetLcid(kLibraryLocale), "SetLcid");
+
+    // Created first, in the order of their indexes, so that each can refer to the others.
+    auto tricksInterface = Create(L"_Tricks", TKIND_INTERFACE, kIidTricks, kDualFlags);
+    auto tricksClass = Create(L"Tricks", TKIND_COCLASS, kClsidTricks, TYPEFLAG_FCANCREATE);
+    auto itemDescInterface = Create(L"_ItemDesc", TKIND_INTERFACE, kIidItemDesc, kDualFlags);
+    auto itemDescClass = Create(L"ItemDesc", TKIND_COCLASS, kClsidItemDesc, TYPEFLAG_FCANCREATE);
+    auto events = Create(L"__Tricks", TKIND_DISPATCH, kIidTricksEvents,
+                         TYPEFLAG_FHIDDEN | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE);
+    auto collection = Create(L"Collection", TKIND_INTERFACE, kIidCollection,
+                             TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FOLEAUTOMATION |
+                                 TYPEFLAG_FDISPATCHABLE);
+
+    Describe(tricksInterface.Get(), kTricksMembers, collection.Get(), itemDescInterface.Get());
+    Describe(itemDescInterface.Get(), kItemDescMembers, collection.Get(), itemDescInterface.Get());
+    Describe(collection.Get(), kCollectionMembers, collection.Get(), itemDescInterface.Get());
+    DescribeEvents(events.Get());
+    Implement(tricksClass.Get(), tricksInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
+    Implement(tricksClass.Get(), events.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+    Implement(itemDescClass.Get(), itemDescInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
+
+    for (auto* info : {tricksInterface.Get(), tricksClass.Get(), itemDescInterface.Get(), itemDescClass.Get(),
+                       events.Get(), collection.Get()})
+      Check(info->LayOut(), "LayOut");
+    Check(library_->SaveAllChanges(), "SaveAllChanges");
+  }
+
+ private:
+  ComPtr<ICreateTypeInfo> Create(const wchar_t* name, TYPEKIND kind, const GUID& guid, WORD flags) {
+    ComPtr<ICreateTypeInfo> info;
+    Check(library_->CreateTypeInfo(const_cast<LPOLESTR>(name), kind, &info), "CreateTypeInfo");
+    Check(info->SetGuid(guid), "SetGuid");
+    Check(info->SetVersion(1, 0), "SetVersion");
+    if (kind != TKIND_COCLASS) {
+      HREFTYPE base;
+      Check(info->AddRefTypeInfo(dispatch_.Get(), &base), "AddRefTypeInfo(IDispatch)");
+      Check(info->AddImplType(0, base), "AddImplType(IDispatch)");
+    }
+    Check(info->SetTypeFlags(flags), "SetTypeFlags");
+    return info;
+  }
+
+  static HREFTYPE Refer(ICreateTypeInfo* from, ICreateTypeInfo* to) {
+    ComPtr<ITypeInfo> target;
+    Check(to->QueryInterface(IID_PPV_ARGS(&target)), "QueryInterface(ITypeInfo)");
+    HREFTYPE href;
+    Check(from->AddRefTypeInfo(target.Get(), &href), "AddRefTypeInfo");
+    return href;
+  }
+
+  template <std::size_t N>
+  static void Describe(ICreateTypeInfo* info, const Member (&members)[N], ICreateTypeInfo* collection,
+                       ICreateTypeInfo* itemDesc) {
+    const HREFTYPE collectionRef = Refer(info, collection);
+    const HREFTYPE itemDescRef = Refer(info, itemDesc);
+    UINT index = 0;
+    for (const Member& member : members) {
+      std::vector<std::unique_ptr<TypeChain>> chains;
+      std::vector<ELEMDESC> params;
+      std::vector<LPOLESTR> names{const_cast<LPOLESTR>(member.name)};
+      for (const Param& param : member.params) {
+        chains.push_back(std::make_unique<TypeChain>(param.type, collectionRef, itemDescRef));
+        ELEMDESC element{};
+        element.tdesc = chains.back()->Head();
+        element.paramdesc.wParamFlags = param.flags;
+        params.push_back(element);
+        if (param.name) names.push_back(const_cast<LPOLESTR>(param.name));
+      }
+      TypeChain result(Type::Hresult, 0, 0);
+      FUNCDESC desc{};
+      desc.memid = member.id;
+      desc.lprgelemdescParam = params.data();
+      desc.funckind = FUNC_PUREVIRTUAL;
+      desc.invkind = member.kind;
+      desc.callconv = CC_STDCALL;
+      desc.cParams = static_cast<SHORT>(params.size());
+      desc.oVft = static_cast<SHORT>((7 + member.position - 1) * sizeof(void*));
+      desc.elemdescFunc.tdesc = result.Head();
+      desc.wFuncFlags = member.funcFlags;
+      Check(info->AddFuncDesc(index, &desc), "AddFuncDesc");
+      Check(info->SetFuncAndParamNames(index, names.data(), static_cast<UINT>(names.size())),
+            "SetFuncAndParamNames");
+      ++index;
+    }
+  }
+
+  static void DescribeEvents(ICreateTypeInfo* info) {
+    TypeChain result(Type::Void, 0, 0);
+    FUNCDESC desc{};
+    desc.memid = dispid::kErrorEvent;
+    desc.funckind = FUNC_DISPATCH;
+    desc.invkind = INVOKE_FUNC;
+    desc.callconv = CC_STDCALL;
+    desc.elemdescFunc.tdesc = result.Head();
+    Check(info->AddFuncDesc(0, &desc), "AddFuncDesc(ErrorEvent)");
+    LPOLESTR name = const_cast<LPOLESTR>(L"ErrorEvent");
+    Check(info->SetFuncAndParamNames(0, &name, 1), "SetFuncAndParamNames(ErrorEvent)");
+  }
+
+  static void Implement(ICreateTypeInfo* coclass, ICreateTypeInfo* iface, INT flags) {
+    ComPtr<ITypeInfo> target;
+    Check(iface->QueryInterface(IID_PPV_ARGS(&target)), "QueryInterface(ITypeInfo)");
+    HREFTYPE href;
+    Check(coclass->AddRefTypeInfo(target.Get(), &href), "AddRefTypeInfo");
+    TYPEATTR* attr;
+    ComPtr<ITypeInfo> self;
+    Check(coclass->QueryInterface(IID_PPV_ARGS(&self)), "QueryInterface(ITypeInfo)");
+    Check(self->GetTypeAttr(&attr), "GetTypeAttr");
+    const UINT index = attr->cImplTypes;
+    self->ReleaseTypeAttr(attr);
+    Check(coclass->AddImplType(index, href), "AddImplType");
+    Check(coclass->SetImplTypeFlags(index, flags), "SetImplTypeFlags");
+  }
+
+  ComPtr<ITypeInfo> dispatch_;
+  ComPtr<ICreateTypeLib2> library_;
+};
+
+// A 32-bit little-endian length (16), then the identifier in its standard 16-byte layout.
+void WriteIdentifierResource(const char* file, const GUID& guid) {
+  static_assert(sizeof(GUID) == 16);
+  const DWORD length = sizeof(GUID);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(&length), sizeof length);
+  out.write(reinterpret_cast<const char*>(&guid), sizeof guid);
+  if (!out) throw std::runtime_error(std::string("cannot write ") + file);
+}
+
+}  // namespace
+
+int main() {
+  try {
+    ComPtr<ITypeLib> stdole;
+    Check(LoadRegTypeLib(kLibraryIdStdOle, 2, 0, 0, &stdole), "LoadRegTypeLib(stdole2)");
+    ComPtr<ITypeInfo> dispatch;
+    Check(stdole->GetTypeInfoOfGuid(IID_IDispatch, &dispatch), "GetTypeInfoOfGuid(IDispatch)");
+    Generator(dispatch).Run();
+    WriteIdentifierResource("iid_tricks.bin", kIidTricks);
+    WriteIdentifierResource("iid_itemdesc.bin", kIidItemDesc);
+    WriteIdentifierResource("srciid_tricks.bin", kIidTricksEvents);
+    return 0;
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "pallwick_typelib: %s\n", failure.what());
+    return 1;
+  }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The boundary between the platform's VARIANTs and the core's values. Empty, Null and text cross as
+// themselves; anything else a client hands in is carried as an opaque copy of its VARIANT, whose text
+// form is the platform's own conversion, and goes back to the client exactly as it came.
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include "component/value.h"
+
+namespace pallwick::automation {
+
+// An owned BSTR; an allocation failure throws std::bad_alloc.
+class Bstr {
+ public:
+  Bstr() = default;
+  explicit Bstr(const Text& text);
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  ~Bstr() { SysFreeString(bstr_); }
+  BSTR get() const { return bstr_; }
+  BSTR release() {
+    BSTR bstr = bstr_;
+    bstr_ = nullptr;
+    return bstr;
+  }
+
+ private:
+  BSTR bstr_ = nullptr;
+};
+
+// An owned VARIANT, cleared with it.
+struct Variant : VARIANT {
+  Variant() { VariantInit(this); }
+  Variant(const Variant&) = delete;
+  Variant& operator=(const Variant&) = delete;
+  ~Variant() { VariantClear(this); }
+};
+
+Text TextOfBstr(BSTR bstr);
+
+// The value a VARIANT holds, following VT_BYREF|VT_VARIANT to the variable it refers to. Fails only
+// for a VARIANT the platform cannot copy.
+HRESULT ValueOfVariant(const VARIANT& variant, Value& value);
+// Stores `value` into `variant`, which holds nothing that needs clearing.
+HRESULT StoreValue(const Value& value, VARIANT& variant);
+// A VARIANT holding an absent optional argument.
+void SetAbsent(VARIANT& variant);
+bool IsAbsent(const VARIANT& variant);
+
+// A by-reference argument: its value for the operation, written back to the client's variable only
+// when the operation changed it, so a number the operation merely read stays exactly as it was.
+class VariantArgument {
+ public:
+  explicit VariantArgument(VARIANT* argument);
+  VariantArgument(const VariantArgument&) = delete;
+  VariantArgument& operator=(const VariantArgument&) = delete;
+  HRESULT status() const { return status_; }
+  Value& value() { return value_; }
+  void WriteBack();
+
+ private:
+  VARIANT* target_;
+  Value before_;
+  HRESULT status_;  // after before_, which it fills
+  Value value_;
+};
+
+}  // namespace pallwick::automation
