@@ -111,9 +111,10 @@ TEST_F(ChangesTest, CopyRefusalsLeaveTheDestinationAsItWas) {
   tree.File(u"src", "new");
   tree.File(u"ro", "kept", FILE_ATTRIBUTE_READONLY);
   tree.Dir(u"dir");
-  ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"ro")), 70);
+  ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"ro")), 75);
   EXPECT_EQ(tree.Content(u"ro"), "kept");
-  ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"dir")), 70);
+  ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"dir")), 75);
+  ExpectFailure(fs.CopyOne(tree.Path(u"dir"), tree.Path(u"to")), 75);
   ExpectFailure(fs.CopyOne(tree.Path(u"missing"), tree.Path(u"to")), 53);
   ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"nodir\\to")), 76);
   ExpectFailure(fs.CopyOne(tree.Path(u"src"), tree.Path(u"to") + Text(1, u'\0')), 52);

@@ -87,7 +87,7 @@ Status CopyReplacing(const Text& source, const Text& destination) {
   Outcome<FileIdentity> original = IdentityOf(from.value(), source);
   if (!original) return original.error();
   if (original.value().attributes & FILE_ATTRIBUTE_DIRECTORY)
-    return SystemFailure(ERROR_ACCESS_DENIED, source);
+    return Failure(failure::kPathFileAccessError, source);
 
   if (GetFileAttributesW(to.value().c_str()) == INVALID_FILE_ATTRIBUTES) {
     if (GetLastError() != ERROR_FILE_NOT_FOUND) return LastFailure(destination);
@@ -97,7 +97,7 @@ Status CopyReplacing(const Text& source, const Text& destination) {
     if (existing.value().SameFileAs(original.value()))
       return Failure(failure::kPathFileAccessError, destination);
     if (existing.value().attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))
-      return SystemFailure(ERROR_ACCESS_DENIED, destination);
+      return Failure(failure::kPathFileAccessError, destination);
   }
 
   Outcome<TemporaryFile> copy = CopyBeside(from.value(), to.value(), destination);
