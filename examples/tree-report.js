@@ -49,14 +49,13 @@ function checked(what, call) {
 checked("DirScanRecursive", function () { t.DirScanRecursive(root); });
 var dirs = [root];
 var stats = {};  // "\" + directory text -> { files, bytes }
-for (var i = 1; i <= t.DirList.Count; i++) dirs.push(t.DirList.Item(i));
+for (var e = new Enumerator(t.DirList); !e.atEnd(); e.moveNext()) dirs.push(e.item());
 for (var i = 0; i < dirs.length; i++) stats["\\" + dirs[i]] = { files: 0, bytes: 0 };
 
 // The files of all of them, each counted in its own directory with its size.
 checked("FileScanRecursive", function () { t.FileScanRecursive(root, "*"); });
-var files = t.FileList;
-for (var i = 1; i <= files.Count; i++) {
-  var file = files.Item(i);
+for (var e = new Enumerator(t.FileList); !e.atEnd(); e.moveNext()) {
+  var file = e.item();
   var entry = stats["\\" + file.substring(0, file.lastIndexOf("\\"))];
   if (!entry) continue;  // a directory that changed between the two listings
   entry.files++;
