@@ -28,8 +28,14 @@ Dim t, seen
 On Error Resume Next
 Set t = WScript.CreateObject("Pallwick.Tricks", "Tricks_")
 If Err.Number <> 0 Then
-  WScript.Echo "Pallwick.Tricks cannot be created (is Pallwick.dll registered for this host's bitness?)"
-  WScript.Quit 3
+  Err.Clear
+  Set t = CreateObject("Pallwick.Tricks")
+  If Err.Number <> 0 Then
+    WScript.Echo "Pallwick.Tricks cannot be created (is Pallwick.dll registered for this host's bitness?)"
+    WScript.Quit 3
+  End If
+  WScript.Echo "This script host cannot bind event handlers (Wine's cannot): check ErrorNum after each call instead."
+  WScript.Quit 1
 End If
 On Error GoTo 0
 seen = 0
@@ -81,7 +87,7 @@ Try "IsExists", 0
 fso.DeleteFolder made
 
 If total = 0 Then
-  WScript.Echo "No handler was called: this script host does not bind event handlers " & _
-    "(Wine's does not). Check ErrorNum after each call instead."
+  WScript.Echo "No handler was called: this script host does not deliver events to scripts. " & _
+    "Check ErrorNum after each call instead."
   WScript.Quit 1
 End If

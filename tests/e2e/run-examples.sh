@@ -3,8 +3,8 @@
 # and checks what they print and do, on a temporary tree.
 #   run-examples.sh x86|x64 BUILD_DIR
 # BUILD_DIR holds src/automation/Pallwick.dll of that architecture, already registered in the Wine
-# prefix that scripts/wine-env.sh names (PALLWICK_WINEPREFIX). events.vbs and tree-report.ps1 are not
-# run: Wine's script host binds no event handlers and Wine has no PowerShell.
+# prefix that scripts/wine-env.sh names (PALLWICK_WINEPREFIX). Wine's script host binds no event
+# handlers, so events.vbs is only checked for saying so; tree-report.ps1 needs PowerShell and is not run.
 set -uo pipefail
 if [ $# -ne 2 ] || { [ "$1" != x86 ] && [ "$1" != x64 ]; }; then
   echo "usage: run-examples.sh x86|x64 BUILD_DIR" >&2
@@ -150,6 +150,13 @@ expect "tree-report.js reports failures" 1 "^Total: 1 directories, 0 files, 0 by
   "^Failures reported: 2$" "^  DirScanRecursive: 76 Path not found" "^  FileScanRecursive: 76 Path not found"
 run tree-report.js '/?'
 expect "tree-report.js prints its usage" 2 "^Usage: cscript //nologo tree-report\.js \[DIR\]"
+
+# events.vbs: Wine's script host binds no handlers; the script must still parse, create the object
+# and say so.
+run events.vbs "$(win "$work")"
+expect "events.vbs explains that this host binds no handlers" 1 "^This script host cannot bind event handlers"
+run events.vbs '/?'
+expect "events.vbs prints its usage" 2 "^Usage: cscript //nologo events\.vbs \[DIR\]"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
