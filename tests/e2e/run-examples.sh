@@ -137,17 +137,18 @@ holds "safe-copy onto itself left the file intact" test "$(wc -c <"$tree/a.txt")
 run safe-copy.vbs '/?'
 expect "safe-copy prints its usage" 2 "^Usage: cscript //nologo safe-copy\.vbs SOURCE DEST"
 
-# tree-report.js
+# tree-report.js: the same report as tree-report.vbs.
 report_lines=("^Tree report for $T_re$" \
-  "^ +2 +30  $T_re$" "^ +2 +35  $T_re\\\\sub1$" "^ +1 +7  $T_re\\\\sub1\\\\deep$" "^ +1 +100  $T_re\\\\sub2$" \
-  "^Total: 4 directories, 6 files, 172 bytes$" "^No failures reported\.$")
+  "^ +2 +30  \.$" "^ +2 +35  \.\\\\sub1$" "^ +1 +7  \.\\\\sub1\\\\deep$" "^ +1 +100  \.\\\\sub2$" \
+  "^Total +6 files +172 bytes in 4 directories$" "^No failures reported$")
 run tree-report.js "$T"
 expect "tree-report.js reports each directory and the totals" 0 "${report_lines[@]}"
 cwd=$tree run tree-report.js
 expect "tree-report.js reports the current directory by default" 0 "${report_lines[@]}"
 run tree-report.js "$T\\missing"
-expect "tree-report.js reports failures" 1 "^Total: 1 directories, 0 files, 0 bytes$" \
-  "^Failures reported: 2$" "^  DirScanRecursive: 76 Path not found" "^  FileScanRecursive: 76 Path not found"
+expect "tree-report.js reports failures" 1 "^Total +0 files +0 bytes in 1 directories$" \
+  "^Failures reported through ErrorNum:$" "^  DirScanRecursive: ErrorNum 76, Path not found" \
+  "^  FileScanRecursive: ErrorNum 76, Path not found"
 run tree-report.js '/?'
 expect "tree-report.js prints its usage" 2 "^Usage: cscript //nologo tree-report\.js \[DIR\]"
 

@@ -1,0 +1,116 @@
+// DllUnregisterServer removes what registration wrote and nothing of another library's; the DLL is
+// registered again at the end for whatever runs next.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "com_support.h"
+#include "library.h"
+
+namespace e2e {
+namespace {
+
+const wchar_t kCollectionKey[] = L"Interface\\{A4C46780-499F-101B-BB78-00AA00383CBB}";
+const wchar_t kForeignTypeLib[] = L"{0F0E0D0C-0B0A-0908-0706-050403020100}";
+
+// The default value of a key under HKEY_CLASSES_ROOT; "<absent>" when the key or value is missing.
+std::wstring ClassesValue(const std::wstring& key) {
+  wchar_t data[512];
+  DWORD size = sizeof data;
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
+    return L"<absent>";
+  return data;
+}
+
+bool ClassesKeyExists(const std::wstring& key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+void SetClassesValue(const std::wstring& key, const std::wstring& value) {
+  RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                  DWORD((value.size() + 1) * sizeof(wchar_t)));
+}
+
+bool Creatable(const CLSID& clsid) {
+  ComPtr<IUnknown> object;
+  return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)));
+}
+
+bool KnownProgId(const wchar_t* prog_id) {
+  CLSID clsid{};
+  return SUCCEEDED(CLSIDFromProgID(prog_id, &clsid));
+}
+
+class Registration : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(library_.module());
+    register_ = library_.Export<RegistrationFunction>("DllRegisterServer");
+    unregister_ = library_.Export<RegistrationFunction>("DllUnregisterServer");
+    ASSERT_TRUE(register_ && unregister_);
+  }
+  // Whatever happened, the foreign key goes and our registration is back.
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, kCollectionKey);
+    if (register_) {
+      EXPECT_EQ(S_OK, register_());
+    }
+  }
+
+  void ExpectRegistered(bool registered) {
+    EXPECT_EQ(registered, Creatable(kClsidTricks));
+    EXPECT_EQ(registered, Creatable(kClsidItemDesc));
+    EXPECT_EQ(registered, KnownProgId(L"Pallwick.Tricks"));
+    EXPECT_EQ(registered, KnownProgId(L"Pallwick.ItemDesc"));
+    for (const wchar_t* key : {L"CLSID\\{5531EA0A-A66C-11D1-978E-00400530F526}",
+                               L"CLSID\\{5531EA08-A66C-11D1-978E-00400530F526}",
+                               L"TypeLib\\{1DCEBD53-75D9-11D1-9765-00400530F526}",
+                               L"Interface\\{5531EA09-A66C-11D1-978E-00400530F526}",
+                               L"Interface\\{5531EA07-A66C-11D1-978E-00400530F526}",
+                               L"Interface\\{5531EA0B-A66C-11D1-978E-00400530F526}"})
+      EXPECT_EQ(registered, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
+  }
+
+  Library library_{DllPath()};
+  RegistrationFunction register_ = nullptr;
+  RegistrationFunction unregister_ = nullptr;
+};
+
+TEST_F(Registration, RegistersBothClassesAsInProcessServersOfThisFile) {
+  ASSERT_EQ(S_OK, register_());
+  ExpectRegistered(true);
+  for (const wchar_t* clsid : {L"{5531EA0A-A66C-11D1-978E-00400530F526}", L"{5531EA08-A66C-11D1-978E-00400530F526}"}) {
+    const std::wstring key = std::wstring(L"CLSID\\") + clsid + L"\\InprocServer32";
+    EXPECT_EQ(0, _wcsicmp(DllPath().c_str(), ClassesValue(key).c_str())) << testing::PrintToString(ClassesValue(key));
+    wchar_t model[64];
+    DWORD size = sizeof model;
+    ASSERT_EQ(ERROR_SUCCESS, RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), L"ThreadingModel", RRF_RT_REG_SZ, nullptr,
+                                          model, &size));
+    EXPECT_STREQ(L"Apartment", model);
+  }
+}
+
+TEST_F(Registration, UnregisterRemovesItAndLeavesAForeignCollectionRegistration) {
+  ASSERT_EQ(S_OK, unregister_());
+  ExpectRegistered(false);
+
+  // Someone else's registration of the collection interface, made while ours is gone.
+  SetClassesValue(kCollectionKey, L"Collection");
+  SetClassesValue(std::wstring(kCollectionKey) + L"\\TypeLib", kForeignTypeLib);
+  ASSERT_EQ(kForeignTypeLib, ClassesValue(std::wstring(kCollectionKey) + L"\\TypeLib"));
+
+  ASSERT_EQ(S_OK, register_());
+  ExpectRegistered(true);
+  EXPECT_EQ(kForeignTypeLib, ClassesValue(std::wstring(kCollectionKey) + L"\\TypeLib")) << "overwritten by registration";
+
+  ASSERT_EQ(S_OK, unregister_());
+  ExpectRegistered(false);
+  EXPECT_EQ(kForeignTypeLib, ClassesValue(std::wstring(kCollectionKey) + L"\\TypeLib")) << "removed by unregistration";
+  EXPECT_EQ(L"Collection", ClassesValue(kCollectionKey));
+}
+
+}  // namespace
+}  // namespace e2e

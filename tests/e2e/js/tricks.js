@@ -1,0 +1,113 @@
+// Every member of Pallwick.Tricks through JScript's late binding: arguments go by value, results
+// arrive as JScript values.
+eval(new ActiveXObject("Scripting.FileSystemObject")
+         .OpenTextFile(WScript.ScriptFullName.replace(/[^\\]*$/, "assert.js")).ReadAll());
+
+var root = makeSampleTree("js");
+
+function argumentsAreNotRewritten() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  var p = root + "\\";
+  t.DirScanRecursive(p);
+  checkEqual(root + "\\", p, "DirScanRecursive leaves a JScript variable alone");
+  check(sameSet([root + "\\A", root + "\\A\\A1", root + "\\B"], entries(t.DirList)),
+        "entries are built on the normalised copy: " + entries(t.DirList).join("|"));
+  var f = "*.txt";
+  t.FileScanSimple(p, f);
+  checkEqual(root + "\\", p, "FileScanSimple leaves strDir alone");
+  checkEqual(root + "\\a.txt", t.FileList.Item(1), "one separator between directory and name");
+  var q = root + "\\a.txt\\";
+  check(t.IsExists(q), "IsExists strips the separator of its copy");
+  checkEqual(root + "\\a.txt\\", q, "IsExists leaves the variable alone");
+  checkEqual(0, t.ErrorNum, "nothing recorded");
+}
+
+function collectionsReadAsScriptsExpect() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  t.DirScanSimple(root);
+  var list = t.DirList;
+  checkEqual(2, list.Count, "Count");
+  checkEqual(list.Item(1), t.DirList(1), "DirList(1) is DirList.Item(1)");
+  var listed = entries(list);
+  checkEqual(2, listed.length, "the enumerator visits every entry");
+  for (var i = 0; i < listed.length; i++) checkEqual(list.Item(i + 1), listed[i], "enumerator element " + (i + 1));
+  var removed = t.RemoveFromDirList("\\A");
+  checkEqual(1, removed, "RemoveFromDirList answers a number");
+  checkEqual(root + "\\B", list.Item(1), "the entry left");
+  t.CleanDirList();
+  checkEqual(0, list.Count, "CleanDirList empties the object the script holds");
+}
+
+function fileScansList() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  t.FileScanRecursive(root, "*.txt");
+  // The start directory first, then A and A\A1 in pre-order (B holds nothing).
+  checkEqual([root + "\\a.txt", root + "\\A\\a1.txt", root + "\\A\\A1\\deep.txt"].join("|"),
+             entries(t.FileList).join("|"), "every .txt of the tree, directory by directory");
+  t.CleanFileList();
+  checkEqual(0, t.FileList.Count, "CleanFileList");
+  t.FileScanSimple(root, "*.*");
+  check(sameSet([root + "\\a.txt", root + "\\b.log"], entries(t.FileList)), "FileScanSimple of the start");
+}
+
+function propertiesHaveTheirTypes() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  t.GetProperties(root + "\\a.txt");
+  var item = t.ThisItem;
+  checkEqual(root + "\\a.txt", item.FullName, "FullName");
+  checkEqual(10, item.ItemSize, "a file's ItemSize is a number");
+  checkEqual("Archive", item.Attr, "Attr");
+  checkEqual("date", typeof item.LastModified, "LastModified is a date");
+  check(Math.abs(new Date(item.LastModified) - new Date(fso.GetFile(root + "\\a.txt").DateLastModified)) <= 2000,
+        "LastModified is the file's time");
+  t.GetProperties(root + "\\A");
+  checkEqual(" 3", item.ItemSize, "a directory's ItemSize is text");
+  checkEqual("Directory or folder", item.Attr, "a directory's Attr");
+}
+
+function fileOperationsAnswerBooleans() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  checkEqual(true, t.IsExists(root + "\\b.log"), "IsExists of a file");
+  checkEqual(false, t.IsExists(root + "\\nope"), "IsExists of nothing");
+  checkFailure(t, 53, "File not found", "IsExists of nothing");
+  checkEqual(true, t.CopyFile(root + "\\copy.log", root + "\\b.log"), "CopyFile, destination first");
+  check(fso.FileExists(root + "\\copy.log"), "the copy exists");
+  checkEqual(true, t.DeleteFromDisk(root + "\\copy.*"), "DeleteFromDisk of the copy");
+  check(!fso.FileExists(root + "\\copy.log"), "the copy is gone");
+  checkEqual(false, t.DeleteFromDisk(root + "\\copy.*"), "DeleteFromDisk without a match");
+  checkFailure(t, 53, "File not found", "DeleteFromDisk without a match");
+  checkEqual(false, t.CopyFile(root + "\\copy.log", root + "\\nope"), "CopyFile of a missing source");
+  checkEqual(-1, t.ErrorNum, "missing source: ErrorNum");
+  checkEqual("Source File does not exist", t.ErrorDesc, "missing source: ErrorDesc");
+  checkEqual(undefined, t.CreateNewDirectory(root + "\\made"), "CreateNewDirectory answers nothing");
+  check(fso.FolderExists(root + "\\made"), "the directory exists");
+  t.CreateNewDirectory(root + "\\made");
+  checkFailure(t, 75, "Path/File access error", "CreateNewDirectory of an existing directory");
+}
+
+function errorNumOutOfRangeThrows() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  t.ErrorNum = 9;
+  var threw = false;
+  try { t.ErrorNum = 40000; } catch (e) { threw = true; }
+  check(threw, "assigning 40000 throws");
+  checkEqual(9, t.ErrorNum, "ErrorNum unchanged");
+  t.ErrorDesc = "d";
+  t.ErrorSrc = "s";
+  checkEqual("d", t.ErrorDesc, "ErrorDesc put");
+  checkEqual("s", t.ErrorSrc, "ErrorSrc put");
+  var d = new ActiveXObject("Pallwick.ItemDesc");
+  d.FullName = "x";
+  d.ItemSize = 7;
+  checkEqual("x", d.FullName, "ItemDesc.FullName put");
+  checkEqual(7, d.ItemSize, "ItemDesc.ItemSize put");
+}
+
+runGroup(argumentsAreNotRewritten);
+runGroup(collectionsReadAsScriptsExpect);
+runGroup(fileScansList);
+runGroup(propertiesHaveTheirTypes);
+runGroup(fileOperationsAnswerBooleans);
+runGroup(errorNumOutOfRangeThrows);
+fso.DeleteFolder(root, true);
+finish();
