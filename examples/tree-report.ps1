@@ -1,17 +1,22 @@
 <#
 .SYNOPSIS
-  For a directory and every directory below it, the number of files and their summed size, then the
-  totals and any failures Pallwick reported.
+  How much is in a directory tree, directory by directory, with Pallwick.Tricks: the same report as
+  tree-report.vbs, in PowerShell.
 
 .DESCRIPTION
-  The same report as tree-report.vbs and tree-report.js, through Pallwick.Tricks from PowerShell.
+  For DIR (default: the current directory) and every directory below it, prints the number of files
+  and their summed size, then the totals, then any failure Pallwick reported. Hidden and system files
+  and directories are left out, as Pallwick's listings leave them out.
+
   PowerShell is a 64-bit host: register the x64 Pallwick.dll with %windir%\System32\regsvr32.exe
-  (in the 32-bit Windows PowerShell (x86), the x86 DLL registered with SysWOW64\regsvr32.exe).
-  Hidden and system files and directories are left out, as Pallwick's listings leave them out.
-  PowerShell passes every argument by value, so Pallwick's rewriting of path arguments never reaches
-  the script's variables: the script trims the trailing separator itself to match Pallwick's entries.
-  For Windows; exit code 0 without failures, 1 with failures, 2 for bad arguments, 3 when Pallwick is
-  not registered.
+  (for the 32-bit Windows PowerShell (x86), the x86 DLL with %windir%\SysWOW64\regsvr32.exe).
+  Pallwick records failures in ErrorNum, ErrorDesc and ErrorSrc instead of throwing, so the script
+  clears ErrorNum before each call and looks at it afterwards. PowerShell passes every argument by
+  value, so Pallwick's rewriting of path arguments never reaches the script's variables: the script
+  trims the trailing separator itself to match the entries Pallwick makes.
+
+  For Windows. Exit code: 0 without failures, 1 with failures, 2 for bad arguments, 3 when Pallwick is
+  not registered for this host's bitness.
 
 .EXAMPLE
   powershell -ExecutionPolicy Bypass -File tree-report.ps1 C:\Data
@@ -30,13 +35,12 @@ if (-not (Test-Path -LiteralPath $Directory -PathType Container)) {
   Write-Output "Not a directory: $Directory"
   Show-Usage
 }
-
 $root = (Resolve-Path -LiteralPath $Directory).ProviderPath
 # Pallwick removes one trailing separator from a path argument ("C:\" becomes "C:"); so do we.
 if ($root -match '[\\/]$') { $root = $root.Substring(0, $root.Length - 1) }
 
 try {
-  $t = New-Object -ComObject Pallwick.Tricks
+  $tricks = New-Object -ComObject Pallwick.Tricks
 } catch {
   $bits = if ([Environment]::Is64BitProcess) { '64' } else { '32' }
   Write-Output "Pallwick.Tricks cannot be created: register the $bits-bit Pallwick.dll for this $bits-bit host."
@@ -44,50 +48,70 @@ try {
 }
 
 $failures = New-Object System.Collections.Generic.List[string]
-# Runs one call with ErrorNum reset first, and keeps the failure it leaves (the last, if several).
-function Invoke-Checked([string]$What, [scriptblock]$Call) {
-  $t.ErrorNum = 0
-  & $Call
-  if ($t.ErrorNum -ne 0) { $failures.Add("${What}: $($t.ErrorNum) $($t.ErrorDesc)") }
+# Remembers the failure a Pallwick call left in the error properties, then clears them for the next.
+function Register-Failure([string]$Operation) {
+  if ($tricks.ErrorNum -ne 0) {
+    $failures.Add("${Operation}: ErrorNum $($tricks.ErrorNum), $($tricks.ErrorDesc) ($($tricks.ErrorSrc))")
+  }
+  $tricks.ErrorNum = 0
 }
 
-# The directories: the start, then every directory below it in pre-order.
-Invoke-Checked 'DirScanRecursive' { [void]$t.DirScanRecursive($root) }
+# The summed size of the files directly in $Dir. GetProperties gives a directory's sum as text
+# (" 1250"); a directory carrying further attributes is described like a file instead, and then its
+# files are added up one by one (each an Int32, or a Double from 2 GiB on).
+function Get-DirectorySize([string]$Dir, $Files) {
+  [void]$tricks.GetProperties($Dir)
+  Register-Failure "GetProperties $Dir"
+  $size = $tricks.ThisItem.ItemSize
+  if ($size -is [string]) { return [double]$size.Trim() }
+  $total = [double]0
+  foreach ($file in $Files) {
+    [void]$tricks.GetProperties($file)
+    Register-Failure "GetProperties $file"
+    $size = $tricks.ThisItem.ItemSize
+    if ($size -is [int] -or $size -is [double]) { $total += $size }
+  }
+  return $total
+}
+
+$tricks.ErrorNum = 0
+# The start directory, then every directory below it, parents before their children.
+[void]$tricks.DirScanRecursive($root)
+Register-Failure 'DirScanRecursive'
 $dirs = New-Object System.Collections.Generic.List[string]
 $dirs.Add($root)
-foreach ($d in $t.DirList) { $dirs.Add([string]$d) }
-# Keyed as Pallwick keys directories: without regard to letter case.
-$stats = New-Object 'System.Collections.Generic.Dictionary[string,object]' ([StringComparer]::OrdinalIgnoreCase)
-foreach ($d in $dirs) { $stats[$d] = [pscustomobject]@{ Files = 0; Bytes = [double]0 } }
+foreach ($dir in $tricks.DirList) { $dirs.Add([string]$dir) }
 
-# The files of all of them, each counted in its own directory with its size.
-Invoke-Checked 'FileScanRecursive' { [void]$t.FileScanRecursive($root, '*') }
-foreach ($f in @($t.FileList)) {
-  $file = [string]$f
-  $dir = $file.Substring(0, $file.LastIndexOf('\'))
-  if (-not $stats.ContainsKey($dir)) { continue }  # a directory that changed between the two listings
-  $entry = $stats[$dir]
-  $entry.Files++
-  Invoke-Checked "GetProperties $file" { [void]$t.GetProperties($file) }
-  # An Int32, or a Double for files of 2 GiB and more.
-  $entry.Bytes += [double]$t.ThisItem.ItemSize
+# Every file of the tree, grouped by the directory it is in.
+[void]$tricks.FileScanRecursive($root, '*.*')
+Register-Failure 'FileScanRecursive'
+$filesByDir = New-Object 'System.Collections.Generic.Dictionary[string,System.Collections.Generic.List[string]]' ([StringComparer]::OrdinalIgnoreCase)
+foreach ($dir in $dirs) { $filesByDir[$dir] = New-Object System.Collections.Generic.List[string] }
+foreach ($entry in $tricks.FileList) {
+  $file = [string]$entry
+  $parent = $file.Substring(0, $file.LastIndexOf('\'))
+  if ($filesByDir.ContainsKey($parent)) { $filesByDir[$parent].Add($file) }
 }
 
 Write-Output "Tree report for $root"
-Write-Output ('{0,8}{1,16}  {2}' -f 'Files', 'Bytes', 'Directory')
+Write-Output ''
+Write-Output '   Files        Bytes  Directory'
 $totalFiles = 0
 $totalBytes = [double]0
-foreach ($d in $dirs) {
-  $s = $stats[$d]
-  $totalFiles += $s.Files
-  $totalBytes += $s.Bytes
-  Write-Output ('{0,8}{1,16:0}  {2}' -f $s.Files, $s.Bytes, $d)
+foreach ($dir in $dirs) {
+  $files = $filesByDir[$dir]
+  $size = Get-DirectorySize $dir $files
+  $totalFiles += $files.Count
+  $totalBytes += $size
+  Write-Output ('{0,8}{1,13:0}  .{2}' -f $files.Count, $size, $dir.Substring($root.Length))
 }
-Write-Output ('Total: {0} directories, {1} files, {2:0} bytes' -f $dirs.Count, $totalFiles, $totalBytes)
+Write-Output '   -----  -----------'
+Write-Output ('Total {0,2} files {1,6:0} bytes in {2} directories' -f $totalFiles, $totalBytes, $dirs.Count)
+
 if ($failures.Count -eq 0) {
-  Write-Output 'No failures reported.'
+  Write-Output 'No failures reported'
 } else {
-  Write-Output "Failures reported: $($failures.Count)"
-  foreach ($x in $failures) { Write-Output "  $x" }
+  Write-Output 'Failures reported through ErrorNum:'
+  foreach ($failure in $failures) { Write-Output "  $failure" }
   exit 1
 }
