@@ -63,7 +63,7 @@ function Get-DirectorySize([string]$Dir, $Files) {
   [void]$tricks.GetProperties($Dir)
   Register-Failure "GetProperties $Dir"
   $size = $tricks.ThisItem.ItemSize
-  if ($size -is [string]) { return [double]$size.Trim() }
+  if ($size -is [string]) { return [double]($size.Trim()) }
   $total = [double]0
   foreach ($file in $Files) {
     [void]$tricks.GetProperties($file)
