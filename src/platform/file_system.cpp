@@ -74,6 +74,10 @@ Status FileSystem::MakeDirectory(const Text& path) {
 
 Status FileSystem::DeleteMatching(const Text& pattern) {
   if (auto bad = Unusable(pattern)) return *bad;
+  // A pattern without a name part ("", "C:", "C:\d\") would stand for every file of a directory;
+  // a deletion must name what it deletes.
+  if (pattern.empty() || pattern.find_last_of(u"\\/:") == pattern.size() - 1)
+    return Failure(failure::kBadFileName, pattern);
   return Delete(pattern);
 }
 

@@ -220,9 +220,17 @@ TEST_F(MemoryListing, DeleteMatchingRemovesOrdinaryFilesAndReportsTheFirstRefusa
   EXPECT_EQ(NumberOf(fs.DeleteMatching(u"C:\\gone\\*").error()), failure::kPathNotFound);
   EXPECT_EQ(NumberOf(fs.DeleteMatching(Text(u"C:\\d\\*\0.txt", 11)).error()), failure::kBadFileName);
   EXPECT_TRUE(fs.Exists(u"C:\\d\\plain")) << "a pattern cut at its NUL would have taken every file";
-  EXPECT_EQ(NumberOf(fs.DeleteMatching(u"C:\\d\\").error()), failure::kPathFileAccessError);
-  EXPECT_FALSE(fs.Exists(u"C:\\d\\plain"));
-  EXPECT_TRUE(fs.Exists(u"C:\\d\\Sub"));
+}
+
+TEST_F(MemoryListing, DeleteMatchingRefusesAPatternWithoutANamePart) {
+  for (const Text pattern : {u"", u"C:", u"C:\\d\\", u"C:/d/"}) {
+    SCOPED_TRACE(::testing::PrintToString(pattern));
+    EXPECT_EQ(NumberOf(fs.DeleteMatching(pattern).error()), failure::kBadFileName);
+  }
+  fs.SetCurrentDirectory(u"C:\\d");
+  EXPECT_EQ(NumberOf(fs.DeleteMatching(u"").error()), failure::kBadFileName);
+  EXPECT_TRUE(fs.Exists(u"C:\\d\\plain")) << "nothing may go for a pattern that names no file";
+  EXPECT_TRUE(fs.Exists(u"C:\\d\\b.txt"));
 }
 
 TEST_F(MemoryListing, CopyOneCopiesAndReplaces) {

@@ -69,6 +69,9 @@ TEST_F(ChangesTest, DeleteRefusals) {
   ExpectFailure(fs.DeleteMatching(tree.Path(u"missing\\*.txt")), 76);
   // Cut at the NUL this would be "d\*" and delete everything.
   ExpectFailure(fs.DeleteMatching(tree.Path(u"d\\*") + Text(1, u'\0') + u".txt"), 52);
+  // Without a name part the pattern would stand for every file of the directory.
+  ExpectFailure(fs.DeleteMatching(tree.Path(u"d\\")), 52);
+  ExpectFailure(fs.DeleteMatching(u""), 52);
   EXPECT_EQ(tree.Names(u"d"), (Names{u"a.txt", u"b.txt"}));
 }
 
