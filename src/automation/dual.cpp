@@ -2,8 +2,6 @@
 
 #include "automation/module.h"
 
-using Microsoft::WRL::ComPtr;
-
 namespace pallwick::automation {
 
 TypeInfoDispatch::TypeInfoDispatch(REFGUID iid) { TypeInfoOf(iid, &info_); }
@@ -32,21 +30,10 @@ HRESULT TypeInfoDispatch::Invoke(void* instance, DISPID id, REFIID riid, WORD fl
                                  VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if (!info_) return TYPE_E_CANTLOADLIBRARY;
+  // ITypeInfo::Invoke turns a member's failing HRESULT into DISP_E_EXCEPTION with EXCEPINFO taken from
+  // the thread's error info (scode, description, source): what a member left there must be its own.
   SetErrorInfo(0, nullptr);
-  const HRESULT hr = info_->Invoke(instance, id, flags, params, result, exception, argumentError);
-  if (hr == DISP_E_EXCEPTION || SUCCEEDED(hr)) return hr;
-  // The member failed and left error info the platform passed over: hand it on as the exception.
-  ComPtr<IErrorInfo> error;
-  if (GetErrorInfo(0, &error) != S_OK) return hr;
-  if (exception) {
-    *exception = EXCEPINFO{};
-    error->GetSource(&exception->bstrSource);
-    error->GetDescription(&exception->bstrDescription);
-    error->GetHelpFile(&exception->bstrHelpFile);
-    error->GetHelpContext(&exception->dwHelpContext);
-    exception->scode = hr;
-  }
-  return DISP_E_EXCEPTION;
+  return info_->Invoke(instance, id, flags, params, result, exception, argumentError);
 }
 
 }  // namespace pallwick::automation

@@ -16,8 +16,7 @@ class TypeInfoDispatch {
   HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** result);
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids);
   // Calls `instance` (the vtable the type description describes). A member that fails with error info
-  // reaches the client as DISP_E_EXCEPTION with that information, whatever the platform's own
-  // ITypeInfo::Invoke does with a failing HRESULT.
+  // reaches the client as DISP_E_EXCEPTION carrying that information.
   HRESULT Invoke(void* instance, DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* exception, UINT* argumentError);
 

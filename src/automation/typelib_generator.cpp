@@ -185,9 +185,11 @@ class Generator {
 
     // Created first, in the order of their indexes, so that each can refer to the others.
     auto tricksInterface = Create(L"_Tricks", TKIND_INTERFACE, kIidTricks, kDualFlags);
-    auto tricksClass = Create(L"Tricks", TKIND_COCLASS, kClsidTricks, TYPEFLAG_FCANCREATE);
+    // A class's flags are set once its interfaces are in place: the platform marks a class whose source
+    // is a dispinterface as dispatchable while interfaces are added.
+    auto tricksClass = Create(L"Tricks", TKIND_COCLASS, kClsidTricks, 0);
     auto itemDescInterface = Create(L"_ItemDesc", TKIND_INTERFACE, kIidItemDesc, kDualFlags);
-    auto itemDescClass = Create(L"ItemDesc", TKIND_COCLASS, kClsidItemDesc, TYPEFLAG_FCANCREATE);
+    auto itemDescClass = Create(L"ItemDesc", TKIND_COCLASS, kClsidItemDesc, 0);
     auto events = Create(L"__Tricks", TKIND_DISPATCH, kIidTricksEvents,
                          TYPEFLAG_FHIDDEN | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE);
     auto collection = Create(L"Collection", TKIND_INTERFACE, kIidCollection,
@@ -201,6 +203,8 @@ class Generator {
     Implement(tricksClass.Get(), tricksInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
     Implement(tricksClass.Get(), events.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
     Implement(itemDescClass.Get(), itemDescInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
+    for (auto* coclass : {tricksClass.Get(), itemDescClass.Get()})
+      Check(coclass->SetTypeFlags(TYPEFLAG_FCANCREATE), "SetTypeFlags(class)");
 
     for (auto* info : {tricksInterface.Get(), tricksClass.Get(), itemDescInterface.Get(), itemDescClass.Get(),
                        events.Get(), collection.Get()})
