@@ -16,13 +16,20 @@ done
 cmake --build "$build" --target "${suites[@]}" >"$build/memcheck-build.log" 2>&1 ||
   { cat "$build/memcheck-build.log"; exit 1; }
 
+# The suites run side by side; each reports when all have finished.
+declare -A pids
+for suite in "${suites[@]}"; do
+  log="$build/memcheck-$suite.log"
+  valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,possible \
+    --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=1 --log-file="$log" \
+    "$build/tests/unit/$suite" --gtest_brief=1 >"$log.out" 2>&1 &
+  pids[$suite]=$!
+done
+
 failed=0
 for suite in "${suites[@]}"; do
-  program="$build/tests/unit/$suite"
   log="$build/memcheck-$suite.log"
-  if valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite,indirect,possible \
-       --errors-for-leak-kinds=definite,indirect,possible --error-exitcode=1 --log-file="$log" \
-       "$program" --gtest_brief=1 >"$log.out" 2>&1; then
+  if wait "${pids[$suite]}"; then
     echo "$suite: clean ($(grep -m1 -o 'ERROR SUMMARY: [0-9]* errors' "$log"), $(grep -o '\[  PASSED  \] [0-9]* tests' "$log.out"))"
   else
     failed=1
