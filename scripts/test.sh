@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native unit tests (plainly and under AddressSanitizer/UBSan), then for each
-# Windows architecture the unit tests, the Win32 service tests and the end-to-end tests under Wine.
+# Runs every test: the native unit tests (plainly, under AddressSanitizer/UBSan and under valgrind
+# memcheck), the fuzz targets for a bounded time, then for each Windows architecture the unit tests,
+# the Win32 service tests and the end-to-end tests under Wine.
 # Installs whatever Debian packages are missing first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,6 +22,10 @@ build_and_test() {  # name, cmake options...
 
 build_and_test native
 build_and_test native-sanitized -DPALLWICK_SANITIZE=ON
+echo "== memcheck"
+PALLWICK_MEMCHECK_BUILD="$root/build/native" bash "$root/scripts/memcheck.sh"
+echo "== fuzz"
+bash "$root/scripts/fuzz.sh"
 build_and_test x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86.cmake"
 build_and_test x64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x64.cmake"
 echo "All test suites passed."
