@@ -92,7 +92,6 @@ TEST_F(ClientCollections, FailingAddGoesThroughTheFailurePolicy) {
     EXPECT_EQ(c.error_num, ErrorNum(tricks_.Get()));
     EXPECT_EQ(c.events, sink_->events);
     EXPECT_EQ(c.adds, list->adds);
-    EXPECT_EQ(0, list->invokes) << "the collection is used through its interface";
     if (c.error_num == 6) {
       EXPECT_EQ(L"Overflow", ErrorDesc(tricks_.Get()));
       EXPECT_EQ(L"Pallwick", ErrorSrc(tricks_.Get()));

@@ -14,6 +14,33 @@ HRESULT STDMETHODCALLTYPE EventSink::Invoke(DISPID dispid, REFIID, LCID, WORD fl
   return S_OK;
 }
 
+ClientCollection::ClientCollection(HRESULT add_result) : ClientObject(kIidCollection), add_result_(add_result) {
+  ComPtr<ITypeLib> library;
+  if (SUCCEEDED(LoadTypeLib(DllPath().c_str(), &library))) library->GetTypeInfoOfGuid(kIidCollection, &description_);
+}
+
+HRESULT STDMETHODCALLTYPE ClientCollection::GetTypeInfoCount(UINT* count) {
+  *count = description_ ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE ClientCollection::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  *info = nullptr;
+  if (index != 0 || !description_) return DISP_E_BADINDEX;
+  return description_.CopyTo(info);
+}
+
+HRESULT STDMETHODCALLTYPE ClientCollection::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  return description_ ? DispGetIDsOfNames(description_.Get(), names, count, ids) : DISP_E_UNKNOWNNAME;
+}
+
+HRESULT STDMETHODCALLTYPE ClientCollection::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params,
+                                                   VARIANT* result, EXCEPINFO* exception, UINT* bad_argument) {
+  if (!description_) return DISP_E_MEMBERNOTFOUND;
+  return description_->Invoke(static_cast<ICollectionLayout*>(this), dispid, flags, params, result, exception,
+                               bad_argument);
+}
+
 Connection::Connection(IUnknown* source, IUnknown* sink) {
   ComPtr<IConnectionPointContainer> container;
   advised_ = source->QueryInterface(IID_PPV_ARGS(&container));

@@ -67,14 +67,17 @@ class EventSink final : public ClientObject<IDispatch> {
   ITricksLayout* watched_;  // not owned: the test holds the object
 };
 
-// A collection whose Add answers a chosen HRESULT; Count is 0 and Item and Remove fail.
+// A collection whose Add answers a chosen HRESULT; Count is 0 and Item and Remove fail. Its IDispatch
+// runs on the type library's description of Collection, as a dual implementation's does, so the
+// component reaches Add whether it calls the interface or dispatches.
 class ClientCollection final : public ClientObject<ICollectionLayout> {
  public:
-  explicit ClientCollection(HRESULT add_result) : ClientObject(kIidCollection), add_result_(add_result) {}
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    ++invokes;
-    return DISP_E_MEMBERNOTFOUND;
-  }
+  explicit ClientCollection(HRESULT add_result);
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO* exception, UINT* bad_argument) override;
   HRESULT STDMETHODCALLTYPE Item(VARIANT*, VARIANT*) override { return DISP_E_BADINDEX; }
   HRESULT STDMETHODCALLTYPE Add(VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
     ++adds;
@@ -88,10 +91,10 @@ class ClientCollection final : public ClientObject<ICollectionLayout> {
   HRESULT STDMETHODCALLTYPE NewEnum(IUnknown**) override { return E_NOTIMPL; }
 
   int adds = 0;
-  int invokes = 0;  // the component should use the interface, not IDispatch
 
  private:
   HRESULT add_result_;
+  ComPtr<ITypeInfo> description_;
 };
 
 // A sink connected to an object's __Tricks connection point for the lifetime of this value.

@@ -67,6 +67,7 @@ TEST(Dispids, PrivateMembersAreNotReachable) {
   }
 }
 
+// The arguments belong to the call and are cleared after it, as a dispatch client's own copies.
 HRESULT Invoke(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> arguments, VARIANT* result,
                EXCEPINFO* exception = nullptr) {
   DISPPARAMS params{};
@@ -79,8 +80,17 @@ HRESULT Invoke(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> ar
   }
   EXCEPINFO ignored{};
   UINT bad_argument = 0;
-  return object->Invoke(id, IID_NULL, kUsEnglish, flags, &params, result, exception ? exception : &ignored,
-                        &bad_argument);
+  const HRESULT hr = object->Invoke(id, IID_NULL, kUsEnglish, flags, &params, result,
+                                    exception ? exception : &ignored, &bad_argument);
+  for (VARIANT& argument : arguments) VariantClear(&argument);
+  return hr;
+}
+
+VARIANT CopyOf(const std::wstring& text) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocStringLen(text.data(), UINT(text.size()));
+  return v;
 }
 
 VARIANT ByRef(VARIANT* target) {
@@ -111,9 +121,9 @@ TEST(Dispids, ClientBoundByDispidReachesTheMembers) {
   EXPECT_EQ(tree.root(), path.text());
   EXPECT_EQ(2, DirList(tricks.Get()).size());
 
-  // A by-value argument is the dispatch layer's copy.
+  // A by-value argument is the dispatch layer's copy: the client's own variable keeps its text.
   Variant file(tree.Path(L"a.txt\\"));
-  ASSERT_EQ(S_OK, Invoke(tricks.Get(), 0x6003000D, DISPATCH_METHOD, {*file.get()}, result.out()));
+  ASSERT_EQ(S_OK, Invoke(tricks.Get(), 0x6003000D, DISPATCH_METHOD, {CopyOf(file.text())}, result.out()));
   EXPECT_EQ(VT_BOOL, result.type());
   EXPECT_EQ(VARIANT_TRUE, result.value().boolVal);
   EXPECT_EQ(tree.Path(L"a.txt\\"), file.text());
@@ -130,6 +140,7 @@ TEST(Dispids, ClientBoundByDispidReachesTheMembers) {
   VARIANT object;
   object.vt = VT_DISPATCH;
   object.pdispVal = list.Get();
+  list->AddRef();
   ASSERT_EQ(S_OK, Invoke(other.Get(), 0x40030000, DISPATCH_PROPERTYPUTREF, {object}, nullptr));
   ComPtr<ICollectionLayout> assigned;
   ASSERT_EQ(S_OK, other->get_DirList(&assigned));

@@ -94,7 +94,7 @@ TEST_F(Registration, RegistersBothClassesAsInProcessServersOfThisFile) {
 }
 
 TEST_F(Registration, UnregisterRemovesItAndLeavesAForeignCollectionRegistration) {
-  ASSERT_EQ(S_OK, unregister_());
+  EXPECT_EQ(S_OK, unregister_());
   ExpectRegistered(false);
 
   // Someone else's registration of the collection interface, made while ours is gone.
@@ -106,7 +106,7 @@ TEST_F(Registration, UnregisterRemovesItAndLeavesAForeignCollectionRegistration)
   ExpectRegistered(true);
   EXPECT_EQ(kForeignTypeLib, ClassesValue(std::wstring(kCollectionKey) + L"\\TypeLib")) << "overwritten by registration";
 
-  ASSERT_EQ(S_OK, unregister_());
+  EXPECT_EQ(S_OK, unregister_());
   ExpectRegistered(false);
   EXPECT_EQ(kForeignTypeLib, ClassesValue(std::wstring(kCollectionKey) + L"\\TypeLib")) << "removed by unregistration";
   EXPECT_EQ(L"Collection", ClassesValue(kCollectionKey));

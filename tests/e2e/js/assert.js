@@ -35,7 +35,7 @@ function runGroup(group) {
     group();
   } catch (e) {
     failedCount++;
-    WScript.Echo("FAIL [" + groupName + "] stopped by exception " + (e.number & 0xFFFF) + ": " + e.message);
+    WScript.Echo("FAIL [" + groupName + "] stopped by exception 0x" + (e.number >>> 0).toString(16) + ": " + e.message);
   }
 }
 
@@ -79,6 +79,13 @@ function entries(list) {
   return result;
 }
 
+// Wine's JScript sorts concatenated strings wrongly, so the sets are compared without sorting.
 function sameSet(expected, actual) {
-  return expected.slice().sort().join("|") === actual.slice().sort().join("|");
+  if (expected.length !== actual.length) return false;
+  for (var i = 0; i < expected.length; i++) {
+    var found = false;
+    for (var j = 0; j < actual.length; j++) if (expected[i] === actual[j]) found = true;
+    if (!found) return false;
+  }
+  return true;
 }

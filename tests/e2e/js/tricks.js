@@ -26,7 +26,7 @@ function collectionsReadAsScriptsExpect() {
   var t = new ActiveXObject("Pallwick.Tricks");
   t.DirScanSimple(root);
   var list = t.DirList;
-  checkEqual(2, list.Count, "Count");
+  checkEqual(2, entries(list).length, "two entries");
   checkEqual(list.Item(1), t.DirList(1), "DirList(1) is DirList.Item(1)");
   var listed = entries(list);
   checkEqual(2, listed.length, "the enumerator visits every entry");
@@ -35,7 +35,16 @@ function collectionsReadAsScriptsExpect() {
   checkEqual(1, removed, "RemoveFromDirList answers a number");
   checkEqual(root + "\\B", list.Item(1), "the entry left");
   t.CleanDirList();
-  checkEqual(0, list.Count, "CleanDirList empties the object the script holds");
+  checkEqual(0, entries(list).length, "CleanDirList empties the object the script holds");
+}
+
+// JScript reads a member without parentheses as a property.
+function countReadsAsAProperty() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  t.DirScanSimple(root);
+  var count;
+  try { count = t.DirList.Count; } catch (e) { count = "exception 0x" + (e.number >>> 0).toString(16); }
+  checkEqual(2, count, "t.DirList.Count");
 }
 
 function fileScansList() {
@@ -45,7 +54,7 @@ function fileScansList() {
   checkEqual([root + "\\a.txt", root + "\\A\\a1.txt", root + "\\A\\A1\\deep.txt"].join("|"),
              entries(t.FileList).join("|"), "every .txt of the tree, directory by directory");
   t.CleanFileList();
-  checkEqual(0, t.FileList.Count, "CleanFileList");
+  checkEqual(0, entries(t.FileList).length, "CleanFileList");
   t.FileScanSimple(root, "*.*");
   check(sameSet([root + "\\a.txt", root + "\\b.log"], entries(t.FileList)), "FileScanSimple of the start");
 }
@@ -57,8 +66,10 @@ function propertiesHaveTheirTypes() {
   checkEqual(root + "\\a.txt", item.FullName, "FullName");
   checkEqual(10, item.ItemSize, "a file's ItemSize is a number");
   checkEqual("Archive", item.Attr, "Attr");
-  checkEqual("date", typeof item.LastModified, "LastModified is a date");
-  check(Math.abs(new Date(item.LastModified) - new Date(fso.GetFile(root + "\\a.txt").DateLastModified)) <= 2000,
+  // Wine's JScript cannot apply typeof to a VT_DATE; a date converts to a Date, and text would not.
+  var modified = new Date(item.LastModified);
+  check(!isNaN(modified.getTime()), "LastModified converts to a Date");
+  check(Math.abs(modified - new Date(fso.GetFile(root + "\\a.txt").DateLastModified)) <= 2000,
         "LastModified is the file's time");
   t.GetProperties(root + "\\A");
   checkEqual(" 3", item.ItemSize, "a directory's ItemSize is text");
@@ -105,6 +116,7 @@ function errorNumOutOfRangeThrows() {
 
 runGroup(argumentsAreNotRewritten);
 runGroup(collectionsReadAsScriptsExpect);
+runGroup(countReadsAsAProperty);
 runGroup(fileScansList);
 runGroup(propertiesHaveTheirTypes);
 runGroup(fileOperationsAnswerBooleans);

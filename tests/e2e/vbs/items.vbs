@@ -8,7 +8,8 @@ root = MakeSampleTree("items")
 Sub CheckModified(path, value, what)
   CheckType "Date", value, what & " LastModified"
   If VarType(value) = vbDate Then
-    Check Abs(DateDiff("s", fso.GetFile(path).DateLastModified, value)) <= 2, _
+    ' Wine's VBScript has no DateDiff; a date is a number of days.
+    Check Abs(CDbl(fso.GetFile(path).DateLastModified) - CDbl(value)) * 86400 <= 2, _
           what & " LastModified " & value & " is the file's time " & fso.GetFile(path).DateLastModified
   End If
 End Sub
