@@ -86,10 +86,19 @@ DWORD SubkeyCount(const std::wstring& path) {
 
 // Removes HKCR\`path` with everything below it; a key already gone is no failure.
 HRESULT RemoveTree(const std::wstring& path) {
-  const LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
-  if (status == ERROR_FILE_NOT_FOUND) return S_OK;
-  if (HRESULT hr = Failed(status); FAILED(hr)) return hr;
-  return Failed(RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str()));
+  LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, path.c_str());
+  if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND) {
+    // Some versions of the platform empty the key without removing it.
+    status = RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str());
+    if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
+  }
+  return Failed(status);
+}
+
+HRESULT RemoveTrees(const std::vector<std::wstring>& trees) {
+  for (const std::wstring& tree : trees)
+    if (HRESULT hr = RemoveTree(tree); FAILED(hr)) return hr;
+  return S_OK;
 }
 
 std::wstring ModuleFolder() {
@@ -157,25 +166,23 @@ HRESULT RegisterServer() {
 }
 
 HRESULT UnregisterServer() {
+  // Class and interface keys belong to this build's registry view (a 64-bit system keeps them apart
+  // for 32-bit programs); programmatic identifiers and the type library are shared by both builds and
+  // stay while the other build's type library is still registered.
   std::vector<std::wstring> trees;
-  for (const ClassEntry& entry : kClasses) {
-    trees.push_back(ClassKey(entry));
-    trees.push_back(entry.progId);
-  }
+  for (const ClassEntry& entry : kClasses) trees.push_back(ClassKey(entry));
   for (const InterfaceEntry& entry : kInterfaces) trees.push_back(InterfaceKey(entry));
   if (DefaultText(InterfaceKey(kCollectionInterface) + L"\\TypeLib") == Braced(kLibraryId))
     trees.push_back(InterfaceKey(kCollectionInterface));
-  // The other target's build may still be registered under the same library version.
   trees.push_back(LocaleKey() + L"\\" + kTarget);
-  for (const std::wstring& tree : trees)
-    if (HRESULT hr = RemoveTree(tree); FAILED(hr)) return hr;
-  if (Exists(LocaleKey()) && SubkeyCount(LocaleKey()) == 0)
-    if (HRESULT hr = RemoveTree(LocaleKey()); FAILED(hr)) return hr;
-  // FLAGS and HELPDIR are all that is left of the version once no locale is registered.
-  if (Exists(VersionKey()) && SubkeyCount(VersionKey()) <= 2 && !Exists(LocaleKey()))
-    if (HRESULT hr = RemoveTree(VersionKey()); FAILED(hr)) return hr;
-  if (Exists(LibraryKey()) && SubkeyCount(LibraryKey()) == 0)
-    if (HRESULT hr = RemoveTree(LibraryKey()); FAILED(hr)) return hr;
+  if (HRESULT hr = RemoveTrees(trees); FAILED(hr)) return hr;
+  if (SubkeyCount(LocaleKey()) > 0) return S_OK;
+
+  trees.clear();
+  for (const ClassEntry& entry : kClasses) trees.push_back(entry.progId);
+  trees.push_back(VersionKey());
+  if (HRESULT hr = RemoveTrees(trees); FAILED(hr)) return hr;
+  if (Exists(LibraryKey()) && SubkeyCount(LibraryKey()) == 0) return RemoveTree(LibraryKey());
   return S_OK;
 }
 
