@@ -1,6 +1,7 @@
 #include "automation/dual.h"
 
 #include "automation/module.h"
+#include "automation/variant_value.h"
 
 namespace pallwick::automation {
 
@@ -33,7 +34,22 @@ HRESULT TypeInfoDispatch::Invoke(void* instance, DISPID id, REFIID riid, WORD fl
   // ITypeInfo::Invoke turns a member's failing HRESULT into DISP_E_EXCEPTION with EXCEPINFO taken from
   // the thread's error info (scode, description, source): what a member left there must be its own.
   SetErrorInfo(0, nullptr);
-  return info_->Invoke(instance, id, flags, params, result, exception, argumentError);
+  const HRESULT hr = info_->Invoke(instance, id, flags, params, result, exception, argumentError);
+  if (hr != DISP_E_MEMBERNOTFOUND || !params) return hr;
+  // The platform matches the kind of a call to the member's kind strictly; script engines count on
+  // the usual leniency. JScript reads t.DirList.Count as a property, where Count is a method ...
+  if (flags == DISPATCH_PROPERTYGET && params->cArgs == 0)
+    return info_->Invoke(instance, id, DISPATCH_METHOD, params, result, exception, argumentError);
+  // ... and calls t.DirList(1) as a method, meaning the default member of the object DirList holds.
+  if (!(flags & DISPATCH_METHOD) || params->cArgs == 0) return hr;
+  Variant object;
+  DISPPARAMS none{};
+  if (FAILED(info_->Invoke(instance, id, DISPATCH_PROPERTYGET, &none, &object, nullptr, nullptr)) ||
+      V_VT(&object) != VT_DISPATCH || !V_DISPATCH(&object))
+    return hr;
+  return V_DISPATCH(&object)->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
+                                     DISPATCH_METHOD | DISPATCH_PROPERTYGET, params, result, exception,
+                                     argumentError);
 }
 
 }  // namespace pallwick::automation
