@@ -9,13 +9,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "guids.h"
-#include "interfaces.h"
+#include "automation/guids.h"
+#include "automation/interfaces.h"
 
 using Microsoft::WRL::ComPtr;
 using namespace pallwick::automation;
@@ -100,7 +101,7 @@ constexpr auto kPutRef = INVOKE_PROPERTYPUTREF;
 constexpr auto kMethod = INVOKE_FUNC;
 
 // Positions 2, 5 and 8 (value assignment of the object properties) are left out on purpose.
-const Member kTricksMembers[] = {
+const std::vector<Member> kTricksMembers = {
     {1, dispid::kDirList, kGet, L"DirList", {{nullptr, Type::CollectionRefRef, kResult}}},
     {3, dispid::kDirList, kPutRef, L"DirList", {{nullptr, Type::CollectionRef, kIn}}},
     {4, dispid::kFileList, kGet, L"FileList", {{nullptr, Type::CollectionRefRef, kResult}}},
@@ -140,19 +141,21 @@ const Member kTricksMembers[] = {
       {nullptr, Type::BoolRef, kResult}}},
 };
 
-#define PALLWICK_ITEM_FIELD(first, name)                                      \
-  {first, dispid::kFirstItemField + (first - 1) / 3, kGet, name, {{nullptr, Type::VariantRef, kResult}}}, \
-  {first + 1, dispid::kFirstItemField + (first - 1) / 3, kPut, name, {{nullptr, Type::VariantRef, kIn}}},  \
-  {first + 2, dispid::kFirstItemField + (first - 1) / 3, kPutRef, name, {{nullptr, Type::VariantRef, kIn}}}
-const Member kItemDescMembers[] = {
-    PALLWICK_ITEM_FIELD(1, L"FullName"),
-    PALLWICK_ITEM_FIELD(4, L"ItemSize"),
-    PALLWICK_ITEM_FIELD(7, L"Attr"),
-    PALLWICK_ITEM_FIELD(10, L"LastModified"),
-};
-#undef PALLWICK_ITEM_FIELD
+// Get, put and putref of each VARIANT member in turn.
+std::vector<Member> ItemDescMembers() {
+  std::vector<Member> members;
+  int position = 1;
+  DISPID id = dispid::kFirstItemField;
+  for (const wchar_t* name : {L"FullName", L"ItemSize", L"Attr", L"LastModified"}) {
+    members.push_back({position++, id, kGet, name, {{nullptr, Type::VariantRef, kResult}}});
+    members.push_back({position++, id, kPut, name, {{nullptr, Type::VariantRef, kIn}}});
+    members.push_back({position++, id, kPutRef, name, {{nullptr, Type::VariantRef, kIn}}});
+    ++id;
+  }
+  return members;
+}
 
-const Member kCollectionMembers[] = {
+const std::vector<Member> kCollectionMembers = {
     {1, dispid::kCollectionItem, kMethod, L"Item",
      {{L"Index", Type::VariantRef, kIn}, {nullptr, Type::VariantRef, kResult}}},
     {2, dispid::kCollectionAdd, kMethod, L"Add",
@@ -197,7 +200,7 @@ class Generator {
                                  TYPEFLAG_FDISPATCHABLE);
 
     Describe(tricksInterface.Get(), kTricksMembers, collection.Get(), itemDescInterface.Get());
-    Describe(itemDescInterface.Get(), kItemDescMembers, collection.Get(), itemDescInterface.Get());
+    Describe(itemDescInterface.Get(), ItemDescMembers(), collection.Get(), itemDescInterface.Get());
     Describe(collection.Get(), kCollectionMembers, collection.Get(), itemDescInterface.Get());
     DescribeEvents(events.Get());
     Implement(tricksClass.Get(), tricksInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
@@ -235,8 +238,7 @@ class Generator {
     return href;
   }
 
-  template <std::size_t N>
-  static void Describe(ICreateTypeInfo* info, const Member (&members)[N], ICreateTypeInfo* collection,
+  static void Describe(ICreateTypeInfo* info, const std::vector<Member>& members, ICreateTypeInfo* collection,
                        ICreateTypeInfo* itemDesc) {
     const HREFTYPE collectionRef = Refer(info, collection);
     const HREFTYPE itemDescRef = Refer(info, itemDesc);
