@@ -25,8 +25,14 @@ Sub NoteFailure(operation)
   tricks.ErrorNum = 0
 End Sub
 
+' `value` as text, padded on the left to `width` characters (never cut).
 Function RightAligned(value, width)
-  RightAligned = Right(Space(width) & value, width)
+  RightAligned = CStr(value)
+  If Len(RightAligned) < width Then RightAligned = Space(width - Len(RightAligned)) & RightAligned
+End Function
+
+Function Counted(number, singular, plural)
+  If number = 1 Then Counted = number & " " & singular Else Counted = number & " " & plural
 End Function
 
 ' A file of `size` bytes.
@@ -139,8 +145,8 @@ For Each dir In dirs
   WScript.Echo RightAligned(count, 8) & RightAligned(size, 13) & "  " & shown
 Next
 WScript.Echo "   -----  -----------"
-WScript.Echo "Total " & RightAligned(totalFiles, 2) & " files " & RightAligned(totalBytes, 6) & " bytes in " & _
-             (UBound(dirs) + 1) & " directories"
+WScript.Echo RightAligned(totalFiles, 8) & RightAligned(totalBytes, 13) & "  in total, " & _
+             Counted(UBound(dirs) + 1, "directory", "directories")
 
 If UBound(failures) < 0 Then
   WScript.Echo "No failures reported"

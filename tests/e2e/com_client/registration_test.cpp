@@ -39,10 +39,14 @@ bool Creatable(const CLSID& clsid) {
   return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&object)));
 }
 
-bool KnownProgId(const wchar_t* prog_id) {
+bool CreatableByProgId(const wchar_t* prog_id) {
   CLSID clsid{};
-  return SUCCEEDED(CLSIDFromProgID(prog_id, &clsid));
+  return SUCCEEDED(CLSIDFromProgID(prog_id, &clsid)) && Creatable(clsid);
 }
+
+const std::wstring kVersionKey = L"TypeLib\\{1DCEBD53-75D9-11D1-9765-00400530F526}\\3.0\\0\\";
+const std::wstring kThisTarget = sizeof(void*) == 8 ? L"win64" : L"win32";
+const std::wstring kOtherTarget = sizeof(void*) == 8 ? L"win32" : L"win64";
 
 class Registration : public testing::Test {
  protected:
@@ -60,18 +64,25 @@ class Registration : public testing::Test {
     }
   }
 
+  // Class and interface keys live in this build's registry view; the programmatic identifiers and
+  // the type library key are shared with the other architecture's build and stay while it is
+  // registered.
   void ExpectRegistered(bool registered) {
     EXPECT_EQ(registered, Creatable(kClsidTricks));
     EXPECT_EQ(registered, Creatable(kClsidItemDesc));
-    EXPECT_EQ(registered, KnownProgId(L"Pallwick.Tricks"));
-    EXPECT_EQ(registered, KnownProgId(L"Pallwick.ItemDesc"));
+    EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Tricks"));
+    EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.ItemDesc"));
     for (const wchar_t* key : {L"CLSID\\{5531EA0A-A66C-11D1-978E-00400530F526}",
                                L"CLSID\\{5531EA08-A66C-11D1-978E-00400530F526}",
-                               L"TypeLib\\{1DCEBD53-75D9-11D1-9765-00400530F526}",
                                L"Interface\\{5531EA09-A66C-11D1-978E-00400530F526}",
                                L"Interface\\{5531EA07-A66C-11D1-978E-00400530F526}",
                                L"Interface\\{5531EA0B-A66C-11D1-978E-00400530F526}"})
       EXPECT_EQ(registered, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
+    EXPECT_EQ(registered, ClassesKeyExists(kVersionKey + kThisTarget));
+    const bool shared = registered || ClassesKeyExists(kVersionKey + kOtherTarget);
+    for (const wchar_t* key : {L"Pallwick.Tricks", L"Pallwick.ItemDesc",
+                               L"TypeLib\\{1DCEBD53-75D9-11D1-9765-00400530F526}"})
+      EXPECT_EQ(shared, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
   }
 
   Library library_{DllPath()};
