@@ -145,7 +145,7 @@ For Each dir In dirs
   WScript.Echo RightAligned(count, 8) & RightAligned(size, 13) & "  " & shown
 Next
 WScript.Echo "   -----  -----------"
-WScript.Echo RightAligned(totalFiles, 8) & RightAligned(totalBytes, 13) & "  in total, " & _
+WScript.Echo "Total " & RightAligned(totalFiles, 2) & " files " & RightAligned(totalBytes, 6) & " bytes in " & _
              Counted(UBound(dirs) + 1, "directory", "directories")
 
 If UBound(failures) < 0 Then
