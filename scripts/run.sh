@@ -21,7 +21,7 @@ done
 
 args=()
 if [ $# -gt 0 ]; then
-  args+=("$(winepath -w "$(cd "$1" && pwd)" 2>/dev/null)")
+  args+=("$(winepath -w "$(realpath -m "$1")" 2>/dev/null)")
 fi
 dll="$root/build/x64/src/automation/Pallwick.dll"
 "$(wine_for "$dll")" cscript //nologo "$(winepath -w "$root/examples/tree-report.vbs" 2>/dev/null)" "${args[@]}"
