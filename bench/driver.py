@@ -1,0 +1,359 @@
+#!/usr/bin/env python3
+"""Measures Pallwick's listings under Wine side by side with the platform's own walk.
+
+Makes the three trees inside the Wine prefix's drive, then runs every contender once per round,
+round after round, so that drift on a shared machine touches all of them alike. Each program times
+the operation itself (not its own start). Prints medians, ratios to the raw walk of the same tree
+and architecture, and each target with PASS or MISS; writes the same table as Markdown and every
+sample as JSON into the output folder.
+
+Called by bench/run.sh, which builds the programs, registers the DLLs and sets up the prefix.
+"""
+
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+MIB = 1024 * 1024
+LOADERS = {"x86": "wine", "x64": "/usr/lib/wine/wine64"}
+TOOLS = {"x86": "syswow64", "x64": "system32"}  # each architecture's own cscript and registry view
+
+# --- trees -----------------------------------------------------------------------------------------
+
+DEEP_DEPTH, DEEP_FAN_OUT, DEEP_FILES = 5, 6, 8
+WIDE_ENTRIES = 4000
+FLAT_FILES = 100_000
+
+
+def deep_file_name(i):
+    return f"file{i}.txt" if i < DEEP_FILES // 2 else f"file{i}.dat"
+
+
+def make_deep(root):
+    def fill(directory, level):
+        directory.mkdir()
+        for i in range(DEEP_FILES):
+            (directory / deep_file_name(i)).write_bytes(b"d" * (i + 1))
+        if level < DEEP_DEPTH:
+            for j in range(DEEP_FAN_OUT):
+                fill(directory / f"dir{j}", level + 1)
+
+    fill(root, 0)
+
+
+def make_wide(root):
+    root.mkdir()
+    for i in range(WIDE_ENTRIES):
+        (root / f"dir{i:04}").mkdir()
+        (root / f"file{i:04}.txt").write_bytes(b"w")
+
+
+def flat_length(i):
+    return i % 100 + 1
+
+
+def make_flat(root):
+    root.mkdir()
+    for i in range(FLAT_FILES):
+        (root / f"file{i:06}.txt").write_bytes(b"f" * flat_length(i))
+
+
+TREES = {"deep": make_deep, "wide": make_wide, "flat": make_flat}
+
+DEEP_DIRS = sum(DEEP_FAN_OUT**level for level in range(DEEP_DEPTH + 1))  # 9,331 with the top
+EXPECTED = {
+    ("deep", "raw"): f"dirs={DEEP_DIRS - 1} files={DEEP_DIRS * DEEP_FILES}",
+    ("wide", "raw"): f"dirs={WIDE_ENTRIES} files={WIDE_ENTRIES}",
+    ("wide", "raw1"): f"dirs={WIDE_ENTRIES} files={WIDE_ENTRIES}",
+    ("flat", "raw"): f"dirs=0 files={FLAT_FILES}",
+    ("deep", "fso"): f"dirs={DEEP_DIRS - 1} files={DEEP_DIRS * DEEP_FILES}",
+    ("wide", "fso"): f"dirs={WIDE_ENTRIES} files={WIDE_ENTRIES}",
+    ("flat", "fso"): f"dirs=0 files={FLAT_FILES}",
+    ("deep", "DirScanRecursive"): str(DEEP_DIRS - 1),
+    ("deep", "FileScanRecursive *.*"): str(DEEP_DIRS * DEEP_FILES),
+    ("deep", "FileScanRecursive *.txt"): str(DEEP_DIRS * DEEP_FILES // 2),
+    ("wide", "DirScanRecursive"): str(WIDE_ENTRIES),
+    ("wide", "DirScanSimple"): str(WIDE_ENTRIES),
+    ("flat", "FileScanSimple *.*"): str(FLAT_FILES),
+    ("flat", "GetProperties"): str(sum(flat_length(i) for i in range(FLAT_FILES))),
+}
+
+
+def ensure_trees(drive_root):
+    """Makes each tree once; a tree's marker file says it was finished."""
+    drive_root.mkdir(parents=True, exist_ok=True)
+    for name, make in TREES.items():
+        root, marker = drive_root / name, drive_root / f"{name}.ready"
+        if marker.exists():
+            continue
+        if root.exists():
+            subprocess.run(["rm", "-rf", str(root)], check=True)
+        started = time.monotonic()
+        make(root)
+        marker.write_text("made by bench/driver.py\n")
+        print(f"made tree {name} in {time.monotonic() - started:.1f} s", flush=True)
+
+
+# --- running the contenders ------------------------------------------------------------------------
+
+
+def parse_fields(line):
+    return dict(part.split("=", 1) for part in line.split() if "=" in part)
+
+
+def vm_hwm(pid):
+    """The peak resident set of a Linux process, in bytes (VmHWM of /proc/<pid>/status)."""
+    command_line = Path(f"/proc/{pid}/cmdline").read_bytes()
+    if b"cscript" not in command_line.lower():
+        raise RuntimeError(f"process {pid} is not the script host: {command_line!r}")
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmHWM:"):
+            return int(line.split()[1]) * 1024
+    raise RuntimeError(f"no VmHWM for process {pid}")
+
+
+@dataclass
+class Job:
+    arch: str
+    tree: str
+    contender: str  # "raw", "raw1", "fso", or a Pallwick call ("DirScanRecursive", "GetProperties", ...)
+    client: str  # "C++" or "VBScript"
+    command: list
+    probe: Path = None  # VBScript memory probe: files <probe>.idle and <probe>.done
+    samples: list = field(default_factory=list)  # one dict of parsed fields per run
+
+    @property
+    def key(self):
+        return (self.arch, self.tree, self.contender, self.client)
+
+
+def run_job(job, env, timeout, scratch):
+    """Runs one measurement and records its parsed output line.
+
+    The output goes to files, not pipes: the Wine services that the first program of a prefix starts
+    inherit its handles and outlive it, so a pipe would never reach its end."""
+    probe_peaks = {}
+    if job.probe:
+        for moment in ("idle", "done"):
+            job.probe.with_suffix("." + moment).unlink(missing_ok=True)
+    out_path, err_path = scratch / "stdout.txt", scratch / "stderr.txt"
+    with open(out_path, "w") as out, open(err_path, "w") as err:
+        process = subprocess.Popen(job.command, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=env)
+    deadline = time.monotonic() + timeout
+    try:
+        while process.poll() is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError(f"{' '.join(job.command)} took more than {timeout} s")
+            if job.probe:
+                for moment in ("idle", "done"):
+                    if moment not in probe_peaks and moment in out_path.read_text().split():
+                        probe_peaks[moment] = vm_hwm(process.pid)
+                        job.probe.with_suffix("." + moment).touch()
+            time.sleep(0.01 if job.probe else 0.002)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    lines = [line.strip() for line in out_path.read_text().splitlines() if "=" in line]
+    if process.returncode != 0 or not lines:
+        raise RuntimeError(f"{' '.join(job.command)} failed ({process.returncode}): {err_path.read_text().strip()}")
+    fields = parse_fields(lines[-1])
+    if job.probe:
+        fields["host_idle"] = probe_peaks["idle"]
+        fields["host_peak"] = probe_peaks["done"]
+    job.samples.append(fields)
+
+
+def windows_path(path):
+    return "Z:" + str(path).replace("/", "\\")
+
+
+def make_jobs(arch, programs, bench_dir, drive_root):
+    loader = LOADERS[arch]
+    tools = Path(os.environ["WINEPREFIX"]) / "drive_c" / "windows" / TOOLS[arch]
+    raw_walk, dispatch = str(programs / "raw_walk.exe"), str(programs / "dispatch_bench.exe")
+    cscript = [loader, str(tools / "cscript.exe"), "//nologo"]
+    call_script, fso_script = windows_path(bench_dir / "vbs" / "pallwick_call.vbs"), windows_path(bench_dir / "vbs" / "fso_walk.vbs")
+    jobs = []
+
+    def tree_path(tree):
+        return f"C:\\bench\\{tree}"
+
+    def pallwick(tree, method, pattern=None, probe=None):
+        contender = f"{method} {pattern}" if pattern else method
+        jobs.append(Job(arch, tree, contender, "C++",
+                        [loader, dispatch, "call", method, tree_path(tree)] + ([pattern] if pattern else [])))
+        vbs = cscript + [call_script, method, tree_path(tree), pattern or "-"]
+        if probe:
+            vbs.append(f"C:\\bench\\{probe.name}")
+        jobs.append(Job(arch, tree, contender, "VBScript", vbs, probe=probe))
+
+    for tree in TREES:
+        jobs.append(Job(arch, tree, "raw", "C++", [loader, raw_walk, tree_path(tree), "recursive"]))
+        jobs.append(Job(arch, tree, "fso", "VBScript", cscript + [fso_script, tree_path(tree)]))
+    jobs.append(Job(arch, "wide", "raw1", "C++", [loader, raw_walk, tree_path("wide"), "one-level"]))
+    pallwick("deep", "DirScanRecursive")
+    pallwick("deep", "FileScanRecursive", "*.*", probe=drive_root / f"probe-{arch}")
+    pallwick("deep", "FileScanRecursive", "*.txt")
+    pallwick("wide", "DirScanRecursive")
+    pallwick("wide", "DirScanSimple")
+    pallwick("flat", "FileScanSimple", "*.*")
+    pallwick("flat", "GetProperties")
+    for entries in (100_000, 1_000_000):
+        jobs.append(Job(arch, "collections", str(entries), "C++", [loader, dispatch, "collections", str(entries)]))
+    return jobs
+
+
+# --- the table -------------------------------------------------------------------------------------
+
+LABELS = {"raw": "raw FindFirstFileExW walk (floor)", "raw1": "raw one-level listing",
+          "fso": "FileSystemObject walk"}
+TARGETS = {  # (tree, contender): most times the raw walk
+    ("deep", "DirScanRecursive"): 1.3,
+    ("deep", "FileScanRecursive *.*"): 2.2,
+    ("wide", "DirScanRecursive"): 1.3,
+    ("wide", "DirScanSimple"): 1.3,
+    ("flat", "FileScanSimple *.*"): 1.3,
+    ("flat", "GetProperties"): 1.5,
+}
+COLLECTION_STEPS = [("add", "DirList.Add keyed paths", "added", lambda n: n),
+                    ("foreach", "For Each over DirList", "enumerated", lambda n: n),
+                    ("remove", "RemoveFromDirList (half match)", "kept", lambda n: n // 2),
+                    ("clean", "CleanDirList", "left", lambda n: 0)]
+COLLECTION_TARGET = 15.0
+MEMORY_TARGET_MIB = 64
+
+
+def median_of(job, name="seconds"):
+    return statistics.median(float(sample[name]) for sample in job.samples)
+
+
+def result_text(job):
+    """The one result a contender reports, to compare with the tree's known contents."""
+    sample = job.samples[-1]
+    return sample["result"] if "result" in sample else f"dirs={sample['dirs']} files={sample['files']}"
+
+
+def build_rows(jobs, arches):
+    """Rows of (arch, line, median, ratio, target, verdict)."""
+    by_key = {job.key: job for job in jobs}
+    rows = []
+    for arch in arches:
+        for tree in TREES:
+            raw = by_key[(arch, tree, "raw", "C++")]
+            raw_seconds = median_of(raw)
+            fso_seconds = median_of(by_key[(arch, tree, "fso", "VBScript")])
+            for job in (job for job in jobs if job.arch == arch and job.tree == tree):
+                seconds = median_of(job)
+                label = LABELS.get(job.contender, f"{job.contender} from {job.client}")
+                target, verdicts = "", []
+                limit = TARGETS.get((tree, job.contender))
+                if limit:
+                    target = f"<= {limit}x raw"
+                    verdicts.append(seconds <= limit * raw_seconds)
+                if (tree, job.contender) == ("deep", "FileScanRecursive *.*"):
+                    target += ", < FSO walk"
+                    verdicts.append(seconds < fso_seconds)
+                verdict = ("PASS" if all(verdicts) else "MISS") if verdicts else ""
+                expected, got = EXPECTED.get((tree, job.contender)), result_text(job)
+                if expected is not None and got != expected:
+                    verdict = f"WRONG RESULT {got} (expected {expected})"
+                rows.append((arch, f"{tree}: {label}", f"{seconds:.3f} s", f"{seconds / raw_seconds:.2f}x", target, verdict))
+        small = by_key[(arch, "collections", "100000", "C++")]
+        large = by_key[(arch, "collections", "1000000", "C++")]
+        for step, label, check, expected in COLLECTION_STEPS:
+            t_small, t_large = median_of(small, step), median_of(large, step)
+            ratio = t_large / t_small if t_small > 0 else float("inf")
+            verdict = "PASS" if ratio <= COLLECTION_TARGET else "MISS"
+            for job, entries in ((small, 100_000), (large, 1_000_000)):
+                got = int(job.samples[-1][check])
+                if got != expected(entries):
+                    verdict = f"WRONG RESULT {check}={got} at {entries} (expected {expected(entries)})"
+            rows.append((arch, f"collections: {label}, 10^5 / 10^6", f"{t_small:.3f} s / {t_large:.3f} s",
+                         f"{ratio:.1f}x", f"10^6 <= {COLLECTION_TARGET:g}x 10^5", verdict))
+        memory = by_key[(arch, "deep", "FileScanRecursive *.*", "VBScript")]
+        host = statistics.median((s["host_peak"] - s["host_idle"]) / MIB for s in memory.samples)
+        idle = statistics.median(s["host_idle"] / MIB for s in memory.samples)
+        rows.append((arch, "memory: cscript peak during deep FileScanRecursive *.* (VmHWM)",
+                     f"+{host:.1f} MiB", f"idle {idle:.1f} MiB", f"< +{MEMORY_TARGET_MIB} MiB",
+                     "PASS" if host < MEMORY_TARGET_MIB else "MISS"))
+        client = by_key[(arch, "deep", "FileScanRecursive *.*", "C++")]
+        grown = statistics.median((int(s["peak"]) - int(s["peak_idle"])) / MIB for s in client.samples)
+        idle = statistics.median(int(s["peak_idle"]) / MIB for s in client.samples)
+        rows.append((arch, "memory: C++ client peak during deep FileScanRecursive *.* (PeakWorkingSetSize)",
+                     f"+{grown:.1f} MiB", f"idle {idle:.1f} MiB", f"< +{MEMORY_TARGET_MIB} MiB",
+                     "PASS" if grown < MEMORY_TARGET_MIB else "MISS"))
+    return rows
+
+
+HEADER = ("arch", "measurement", "median", "vs raw", "target", "verdict")
+
+
+def plain_table(rows):
+    widths = [max(len(str(row[i])) for row in [HEADER] + rows) for i in range(len(HEADER))]
+    return "\n".join("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)).rstrip()
+                     for row in [HEADER] + rows)
+
+
+def markdown_table(rows):
+    lines = ["| " + " | ".join(HEADER) + " |", "|" + "---|" * len(HEADER)]
+    lines += ["| " + " | ".join(str(cell) for cell in row) + " |" for row in rows]
+    return "\n".join(lines)
+
+
+# --- main ------------------------------------------------------------------------------------------
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--builds", type=Path, required=True, help="folder holding bench-x86 and bench-x64")
+    parser.add_argument("--out", type=Path, required=True, help="folder for results.md and results.json")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--arch", action="append", choices=sorted(LOADERS), help="default: both")
+    parser.add_argument("--timeout", type=int, default=600, help="seconds allowed for one measurement")
+    options = parser.parse_args()
+    arches = options.arch or ["x86", "x64"]
+    bench_dir = Path(__file__).resolve().parent
+    drive_root = Path(os.environ["WINEPREFIX"]) / "drive_c" / "bench"
+    env = dict(os.environ)
+
+    started = time.monotonic()
+    options.out.mkdir(parents=True, exist_ok=True)
+    ensure_trees(drive_root)
+    jobs = [job for arch in arches
+            for job in make_jobs(arch, options.builds / f"bench-{arch}" / "bench", bench_dir, drive_root)]
+
+    # One untimed walk of each tree first, so that no contender pays for a cold cache.
+    for job in jobs:
+        if job.contender == "raw":
+            run_job(job, env, options.timeout, options.out)
+            job.samples.clear()
+
+    for round_number in range(options.runs):
+        shift = round_number % len(jobs)
+        for job in jobs[shift:] + jobs[:shift]:
+            run_job(job, env, options.timeout, options.out)
+        print(f"round {round_number + 1} of {options.runs} done after {time.monotonic() - started:.0f} s",
+              flush=True)
+
+    rows = build_rows(jobs, arches)
+    print()
+    print(plain_table(rows))
+    (options.out / "results.md").write_text(markdown_table(rows) + "\n")
+    (options.out / "results.json").write_text(json.dumps(
+        [{"arch": j.arch, "tree": j.tree, "contender": j.contender, "client": j.client, "samples": j.samples}
+         for j in jobs], indent=1) + "\n")
+    print(f"\n{options.runs} runs of each in {time.monotonic() - started:.0f} s; "
+          f"tables in {options.out / 'results.md'}")
+    # A missed target is a finding for the table; a wrong result means a figure measured nothing.
+    return 1 if any(row[5].startswith("WRONG") for row in rows) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,155 @@
+// Pallwick.Tricks driven from C++ through IDispatch, each figure timed around the operation alone
+// (object creation and name look-up stay outside), one fresh object per measurement.
+//   dispatch_bench.exe call <Method> <directory> [filter]
+//     prints "seconds=<s> result=<list count, or ThisItem.ItemSize> peak_idle=<bytes> peak=<bytes>";
+//     the peaks are the process's peak working set before and after the call.
+//   dispatch_bench.exe collections <entries>
+//     DirList.Add of <entries> keyed paths, For Each over them, RemoveFromDirList of the half that
+//     holds "\drop\", and on a second object CleanDirList of <entries>; prints each time and the
+//     counts that show every operation did its work.
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "late_bound.h"
+#include "stopwatch.h"
+
+namespace {
+
+using bench::LateBound;
+using bench::Variant;
+
+// The digits of a count or of ItemSize, without the blank ItemSize starts with.
+std::string Digits(const std::wstring& text) {
+  const std::size_t first = text.find_first_not_of(L' ');
+  if (first == std::wstring::npos) return {};
+  return std::string(text.begin() + static_cast<std::ptrdiff_t>(first), text.end());
+}
+
+// The list a method fills, or its description member.
+const wchar_t* ResultMember(const std::wstring& method) {
+  if (method.starts_with(L"Dir")) return L"DirList";
+  if (method.starts_with(L"File")) return L"FileList";
+  return L"ThisItem";
+}
+
+int TimeOneCall(const std::wstring& method, const std::wstring& directory, const wchar_t* filter) {
+  const LateBound tricks = LateBound::Create(L"Pallwick.Tricks");
+  const DISPID id = tricks.Id(method.c_str());
+  Variant path(directory);
+  Variant pattern(filter ? filter : L"");
+  const unsigned long long peak_idle = bench::PeakWorkingSet();
+
+  const bench::Stopwatch watch;
+  if (filter)
+    tricks.Call(id, {path.ByRef(), pattern.ByRef()});
+  else
+    tricks.Call(id, {path.ByRef()});
+  const double seconds = watch.Seconds();
+
+  const unsigned long long peak = bench::PeakWorkingSet();
+  const LateBound member = tricks.Member(ResultMember(method));
+  const Variant result = member.Get(method == L"GetProperties" ? L"ItemSize" : L"Count");
+  std::printf("seconds=%.6f result=%s peak_idle=%llu peak=%llu\n", seconds, Digits(result.Text()).c_str(),
+              peak_idle, peak);
+  return 0;
+}
+
+std::vector<Variant> Paths(long entries) {
+  std::vector<Variant> paths;
+  paths.reserve(static_cast<std::size_t>(entries));
+  for (long i = 0; i < entries; ++i)
+    paths.emplace_back(std::wstring(i % 2 ? L"C:\\bench\\list\\drop\\entry " : L"C:\\bench\\list\\keep\\entry ") +
+                       std::to_wstring(i));
+  return paths;
+}
+
+void AddAll(const LateBound& list, const std::vector<Variant>& paths) {
+  const DISPID add = list.Id(L"Add");
+  for (const Variant& path : paths) list.Call(add, {path.value(), path.value()});
+}
+
+long EnumerateAll(const LateBound& list) {
+  Variant enumerator = list.Invoke(DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+  if (enumerator.value().vt != VT_UNKNOWN && enumerator.value().vt != VT_DISPATCH)
+    bench::Fail(L"_NewEnum", E_NOINTERFACE);
+  bench::ComPtr<IEnumVARIANT> items;
+  if (HRESULT result = enumerator.value().punkVal->QueryInterface(IID_IEnumVARIANT,
+                                                                  reinterpret_cast<void**>(items.GetAddressOf()));
+      FAILED(result))
+    bench::Fail(L"IEnumVARIANT", result);
+  long seen = 0;
+  // One element per step, as a script's For Each asks for them.
+  for (;;) {
+    Variant item;
+    ULONG fetched = 0;
+    if (items->Next(1, item.get(), &fetched) != S_OK || fetched != 1) break;
+    ++seen;
+  }
+  return seen;
+}
+
+long CountOf(const LateBound& list) { return std::wcstol(list.Get(L"Count").Text().c_str(), nullptr, 10); }
+
+int TimeCollections(long entries) {
+  const std::vector<Variant> paths = Paths(entries);
+
+  const LateBound tricks = LateBound::Create(L"Pallwick.Tricks");
+  const LateBound list = tricks.Member(L"DirList");
+  bench::Stopwatch watch;
+  AddAll(list, paths);
+  const double add = watch.Seconds();
+  const long added = CountOf(list);
+
+  watch = bench::Stopwatch();
+  const long enumerated = EnumerateAll(list);
+  const double for_each = watch.Seconds();
+
+  Variant text(L"\\drop\\");
+  const DISPID remove_id = tricks.Id(L"RemoveFromDirList");
+  watch = bench::Stopwatch();
+  tricks.Call(remove_id, {text.ByRef()});
+  const double remove = watch.Seconds();
+  const long kept = CountOf(list);
+
+  const LateBound second = LateBound::Create(L"Pallwick.Tricks");
+  const LateBound second_list = second.Member(L"DirList");
+  AddAll(second_list, paths);
+  const DISPID clean_id = second.Id(L"CleanDirList");
+  watch = bench::Stopwatch();
+  second.Call(clean_id);
+  const double clean = watch.Seconds();
+  const long left = CountOf(second_list);
+
+  std::printf("add=%.6f foreach=%.6f remove=%.6f clean=%.6f added=%ld enumerated=%ld kept=%ld left=%ld\n", add,
+              for_each, remove, clean, added, enumerated, kept, left);
+  return 0;
+}
+
+int Usage() {
+  std::fputs("usage: dispatch_bench call <Method> <directory> [filter]\n"
+             "       dispatch_bench collections <entries>\n",
+             stderr);
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  int status = 0;
+  if (argc >= 4 && std::wcscmp(argv[1], L"call") == 0)
+    status = TimeOneCall(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr);
+  else if (argc >= 3 && std::wcscmp(argv[1], L"collections") == 0)
+    status = TimeCollections(std::wcstol(argv[2], nullptr, 10));
+  else
+    status = Usage();
+  CoUninitialize();
+  return status;
+}

@@ -1,0 +1,93 @@
+#include "late_bound.h"
+
+#include <psapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace bench {
+
+void Fail(const std::wstring& what, HRESULT result) {
+  std::fwprintf(stderr, L"%ls failed: HRESULT 0x%08lX\n", what.c_str(), static_cast<unsigned long>(result));
+  std::exit(1);
+}
+
+Variant::Variant(const std::wstring& text) {
+  VariantInit(&value_);
+  value_.vt = VT_BSTR;
+  value_.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other) {
+    VariantClear(&value_);
+    value_ = other.value_;
+    VariantInit(&other.value_);
+  }
+  return *this;
+}
+
+VARIANT Variant::ByRef() {
+  VARIANT reference;
+  VariantInit(&reference);
+  reference.vt = VT_BYREF | VT_VARIANT;
+  reference.pvarVal = &value_;
+  return reference;
+}
+
+std::wstring Variant::Text() const {
+  Variant text;
+  if (FAILED(VariantChangeType(text.get(), const_cast<VARIANT*>(&value_), 0, VT_BSTR))) return L"<no text>";
+  return std::wstring(text.value_.bstrVal, SysStringLen(text.value_.bstrVal));
+}
+
+LateBound LateBound::Create(const wchar_t* prog_id) {
+  CLSID clsid;
+  if (HRESULT result = CLSIDFromProgID(prog_id, &clsid); FAILED(result)) Fail(prog_id, result);
+  ComPtr<IDispatch> object;
+  if (HRESULT result = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                        reinterpret_cast<void**>(object.GetAddressOf()));
+      FAILED(result))
+    Fail(prog_id, result);
+  return LateBound(std::move(object));
+}
+
+DISPID LateBound::Id(const wchar_t* name) const {
+  DISPID id = DISPID_UNKNOWN;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  if (HRESULT result = object_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); FAILED(result))
+    Fail(std::wstring(L"GetIDsOfNames ") + name, result);
+  return id;
+}
+
+Variant LateBound::Invoke(DISPID id, WORD flags, std::initializer_list<VARIANT> arguments) const {
+  // IDispatch takes the arguments last first.
+  std::vector<VARIANT> reversed(arguments.begin(), arguments.end());
+  std::vector<VARIANT>(reversed.rbegin(), reversed.rend()).swap(reversed);
+  DISPPARAMS parameters{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
+  Variant result;
+  EXCEPINFO exception{};
+  UINT bad_argument = 0;
+  if (HRESULT outcome = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result.get(),
+                                        &exception, &bad_argument);
+      FAILED(outcome))
+    Fail(L"Invoke of DISPID " + std::to_wstring(id), outcome);
+  return result;
+}
+
+LateBound LateBound::Member(const wchar_t* name) const {
+  Variant member = Get(name);
+  if (member.value().vt != VT_DISPATCH || member.value().pdispVal == nullptr)
+    Fail(std::wstring(L"the object member ") + name, E_NOINTERFACE);
+  return LateBound(ComPtr<IDispatch>(member.value().pdispVal));
+}
+
+unsigned long long PeakWorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
+}
+
+}  // namespace bench

@@ -1,0 +1,64 @@
+#pragma once
+// Calls by name through IDispatch, the way a script host reaches Pallwick: names resolved once with
+// GetIDsOfNames, every call through Invoke. Any failing call ends the program, since a benchmark that
+// goes on after a failed call measures nothing.
+
+#include <windows.h>
+#include <oaidl.h>
+#include <wrl/client.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace bench {
+
+using Microsoft::WRL::ComPtr;
+
+[[noreturn]] void Fail(const std::wstring& what, HRESULT result);
+
+// An owned VARIANT.
+class Variant {
+ public:
+  Variant() { VariantInit(&value_); }
+  explicit Variant(const std::wstring& text);
+  ~Variant() { VariantClear(&value_); }
+  Variant(const Variant&) = delete;
+  Variant& operator=(const Variant&) = delete;
+  Variant(Variant&& other) noexcept : value_(other.value_) { VariantInit(&other.value_); }
+  Variant& operator=(Variant&& other) noexcept;
+
+  VARIANT* get() { return &value_; }
+  const VARIANT& value() const { return value_; }
+  // A by-reference argument that lets the callee rewrite this variant, as a script variable is passed.
+  VARIANT ByRef();
+  // The platform's own text form of the value (the SDK declares the source non-const).
+  std::wstring Text() const;
+
+ private:
+  VARIANT value_;
+};
+
+class LateBound {
+ public:
+  explicit LateBound(ComPtr<IDispatch> object) : object_(std::move(object)) {}
+  static LateBound Create(const wchar_t* prog_id);
+
+  DISPID Id(const wchar_t* name) const;
+  // Arguments in the order a caller writes them; they stay owned by the caller.
+  Variant Invoke(DISPID id, WORD flags, std::initializer_list<VARIANT> arguments = {}) const;
+  Variant Call(DISPID id, std::initializer_list<VARIANT> arguments = {}) const {
+    return Invoke(id, DISPATCH_METHOD, arguments);
+  }
+  // As a script reads a member: a property or a method without arguments.
+  Variant Get(const wchar_t* name) const { return Invoke(Id(name), DISPATCH_PROPERTYGET | DISPATCH_METHOD); }
+  LateBound Member(const wchar_t* name) const;
+  IDispatch* get() const { return object_.Get(); }
+
+ private:
+  ComPtr<IDispatch> object_;
+};
+
+// The process's peak working set so far, in bytes.
+unsigned long long PeakWorkingSet();
+
+}  // namespace bench
