@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/memory/name_matching.h"
 
 namespace pallwick {
 
@@ -111,8 +112,5 @@ class MemoryFileSystem final : public FileSystem {
   std::map<const Listing*, KnownListing> patterns_;  // the pattern each listing was read for
   std::size_t patterns_kept_ = 16;
 };
-
-// Whether a bare name matches a wildcard pattern under the platform's rules.
-bool MatchesWildcard(const Text& name, const Text& pattern);
 
 }  // namespace pallwick
