@@ -13,13 +13,19 @@ constexpr std::wstring_view kDevicePrefix = L"\\\\.\\";
 
 Outcome<std::wstring> FullPath(const std::wstring& path, std::u16string_view caller_text) {
   std::wstring full;
+  // The platform refuses some texts without naming a reason (an empty one, under Wine); the failure
+  // must then not be whatever an earlier call left behind.
+  SetLastError(ERROR_SUCCESS);
   DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   // The size can change between the calls when another thread changes the current directory.
   while (needed > full.size()) {
     full.resize(needed);
     needed = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
   }
-  if (needed == 0) return LastFailure(caller_text);
+  if (needed == 0) {
+    const DWORD code = GetLastError();
+    return SystemFailure(code == ERROR_SUCCESS ? ERROR_INVALID_NAME : code, caller_text);
+  }
   full.resize(needed);
   return full;
 }
