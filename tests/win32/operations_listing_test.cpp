@@ -1,0 +1,318 @@
+// The listing operations over the real file system: order and grouping of the results, what the
+// platform hides or links, names and paths the classic APIs cannot carry, and very deep trees.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+
+#include "items/item_properties.h"
+#include "listing/directory_list.h"
+#include "listing/file_listing.h"
+#include "listing/recursive_file_listing.h"
+#include "operations_rig.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/wide_path.h"
+
+namespace pallwick::win32::testing {
+namespace {
+
+// The names the platform itself lists for `pattern`, in its own order, without "." and "..". Only
+// directories of attribute value exactly 16 when `directories` is set, only ordinary files otherwise.
+Texts RawNames(const Text& pattern, bool directories) {
+  Texts names;
+  WIN32_FIND_DATAW data;
+  FindHandle find(FindFirstFileW(Native(pattern).c_str(), &data));
+  for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.get(), &data)) {
+    const Text name = Narrow(data.cFileName);
+    if (name == u"." || name == u"..") continue;
+    const bool accepted = directories ? data.dwFileAttributes == FILE_ATTRIBUTE_DIRECTORY
+                                      : (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                                                  FILE_ATTRIBUTE_SYSTEM)) == 0;
+    if (accepted) names.push_back(name);
+  }
+  return names;
+}
+
+// Every directory below `start` in pre-order, siblings in the platform's own order.
+Texts RawPreOrder(const Text& start) {
+  Texts paths;
+  for (const Text& name : RawNames(start + u"\\*", true)) {
+    paths.push_back(start + u"\\" + name);
+    const Texts below = RawPreOrder(paths.back());
+    paths.insert(paths.end(), below.begin(), below.end());
+  }
+  return paths;
+}
+
+Texts Sorted(Texts texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+class OperationsListing : public ::testing::Test, protected OperationsRig {};
+
+TEST_F(OperationsListing, RecursiveListingsComeInPreOrderAndFilesGroupedByDirectory) {
+  for (const char16_t* dir : {u"A", u"A\\A1", u"A\\A1\\A1x", u"A\\A2", u"B", u"C", u"C\\C1"}) tree.Dir(dir);
+  for (const char16_t* file : {u"top.txt", u"top.log", u"A\\a.txt", u"A\\A1\\a1.txt", u"A\\A1\\A1x\\x.txt",
+                               u"B\\b.log", u"C\\C1\\c1.txt", u"C\\C1\\c2.txt", u"A\\A2.txt"})
+    tree.File(file, "x");
+  const Text root = tree.Path();
+
+  Value start(root + u"\\");
+  DirScanRecursive(tricks, start);
+  EXPECT_EQ(start, Value(root));
+  const Texts dirs = DirList();
+  EXPECT_EQ(Sorted(dirs), (Texts{root + u"\\A", root + u"\\A\\A1", root + u"\\A\\A1\\A1x", root + u"\\A\\A2",
+                                 root + u"\\B", root + u"\\C", root + u"\\C\\C1"}));
+  EXPECT_EQ(dirs, RawPreOrder(root));
+
+  // The start directory's files first, then each directory's in the order just listed; B holds no
+  // match and is searched all the same.
+  Value dir(root + u"/");
+  FileScanRecursive(tricks, dir, Value(u"*.txt"));
+  EXPECT_EQ(dir, Value(root));
+  Texts expected;
+  Texts searched{root};
+  searched.insert(searched.end(), dirs.begin(), dirs.end());
+  for (const Text& d : searched)
+    for (const Text& name : RawNames(d + u"\\*.txt", false)) expected.push_back(d + u"\\" + name);
+  EXPECT_EQ(FileList(), expected);
+  EXPECT_EQ(Sorted(FileList()), (Texts{root + u"\\A\\A1\\A1x\\x.txt", root + u"\\A\\A1\\a1.txt",
+                                       root + u"\\A\\A2.txt", root + u"\\A\\a.txt", root + u"\\C\\C1\\c1.txt",
+                                       root + u"\\C\\C1\\c2.txt", root + u"\\top.txt"}));
+  EXPECT_EQ(events.numbers, Numbers{});
+}
+
+TEST_F(OperationsListing, HiddenAndSystemDirectoriesAreNeitherListedNorEntered) {
+  tree.Dir(u"seen");
+  tree.File(u"seen\\in.txt");
+  for (const auto& [dir, attributes] : {std::pair{u"hid", FILE_ATTRIBUTE_HIDDEN}, {u"sys", FILE_ATTRIBUTE_SYSTEM}}) {
+    tree.Dir(dir);
+    tree.Dir(Text(dir) + u"\\inner");
+    tree.File(Text(dir) + u"\\in.txt");
+    tree.File(Text(dir) + u"\\inner\\deeper.txt");
+    ASSERT_TRUE(SetFileAttributesW(Native(tree.Path(dir)).c_str(), attributes));
+  }
+  ASSERT_EQ(fs.QueryAttributes(tree.Path(u"hid")).value(), 18u);
+  ASSERT_EQ(fs.QueryAttributes(tree.Path(u"sys")).value(), 20u);
+  const Text root = tree.Path();
+
+  Value start(root);
+  DirScanRecursive(tricks, start);
+  EXPECT_EQ(DirList(), Texts{root + u"\\seen"});
+  CleanDirList(tricks);
+  DirScanSimple(tricks, start);
+  EXPECT_EQ(DirList(), Texts{root + u"\\seen"});
+  FileScanRecursive(tricks, start, Value(u"*"));
+  EXPECT_EQ(FileList(), Texts{root + u"\\seen\\in.txt"});
+  EXPECT_EQ(events.numbers, Numbers{});
+}
+
+TEST_F(OperationsListing, ADirectoryLinkIsNotEntered) {
+  tree.Dir(u"target");
+  tree.Dir(u"target\\inside");
+  tree.File(u"target\\inside\\f.txt");
+  const Text link = tree.Path(u"link");
+  const bool made = CreateSymbolicLinkW(Native(link).c_str(), Native(tree.Path(u"target")).c_str(),
+                                        SYMBOLIC_LINK_FLAG_DIRECTORY);
+  const DWORD made_error = GetLastError();
+  if (!made) GTEST_SKIP() << "CreateSymbolicLinkW failed, error " << made_error;
+  // Wine 8 answers success without making anything.
+  if (!tree.Exists(u"link")) GTEST_SKIP() << "CreateSymbolicLinkW reported success but made no link";
+  ASSERT_EQ(fs.QueryAttributes(link).value(), 1040u);  // directory | reparse point
+
+  Value start(tree.Path());
+  DirScanRecursive(tricks, start);
+  EXPECT_EQ(DirList(), (Texts{tree.Path(u"target"), tree.Path(u"target\\inside")}));
+  FileScanRecursive(tricks, start, Value(u"*"));
+  EXPECT_EQ(FileList(), Texts{tree.Path(u"target\\inside\\f.txt")});
+  EXPECT_EQ(events.numbers, Numbers{});
+  RemoveDirectoryW(Native(link).c_str());
+}
+
+TEST_F(OperationsListing, UnicodeNamesAreListedVerbatim) {
+  const Text names[] = {u"Zo\u00eb", u"\u65e5\u672c\u8a9e", u"\U0001F600 smile", u"\U00020000\u0416"};
+  for (const Text& n : names) {
+    tree.Dir(n);
+    tree.File(n + u"\\" + n + u".txt", "x");
+  }
+  tree.Dir(names[3] + u"\\" + names[2]);
+  const Text root = tree.Path();
+  Value start(root);
+  DirScanRecursive(tricks, start);
+  Texts dirs;
+  for (const Text& n : names) dirs.push_back(root + u"\\" + n);
+  dirs.push_back(root + u"\\" + names[3] + u"\\" + names[2]);
+  EXPECT_EQ(Sorted(DirList()), Sorted(dirs));
+  FileScanRecursive(tricks, start, Value(u"*.txt"));
+  Texts files;
+  for (const Text& n : names) files.push_back(root + u"\\" + n + u"\\" + n + u".txt");
+  EXPECT_EQ(Sorted(FileList()), Sorted(files));
+  EXPECT_EQ(events.numbers, Numbers{});
+}
+
+// A scratch file in a drive's root directory, removed again afterwards.
+class RootFile {
+ public:
+  explicit RootFile(Text path) : path_(std::move(path)) {
+    FileHandle file(CreateFileW(Wide(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    made_ = static_cast<bool>(file);
+  }
+  ~RootFile() {
+    if (made_) DeleteFileW(Wide(path_).c_str());
+  }
+  RootFile(const RootFile&) = delete;
+  RootFile& operator=(const RootFile&) = delete;
+  bool made() const { return made_; }
+
+ private:
+  Text path_;
+  bool made_ = false;
+};
+
+TEST_F(OperationsListing, ADriveRootIsListedWithOneSeparator) {
+  const Text drive = tree.Path().substr(0, 2);  // the temp folder's drive, "X:"
+  ASSERT_EQ(drive[1], u':');
+  const Text first_level = tree.Path().substr(0, tree.Path().find(u'\\', 3));  // e.g. "C:\users"
+
+  Value start(drive + u"\\");
+  DirScanSimple(tricks, start);
+  EXPECT_EQ(start, Value(drive));
+  Texts expected;
+  for (const Text& name : RawNames(drive + u"\\*", true)) expected.push_back(drive + u"\\" + name);
+  EXPECT_EQ(DirList(), expected);
+  const Texts dirs = DirList();
+  EXPECT_NE(std::find(dirs.begin(), dirs.end(), first_level), dirs.end());
+
+  const Text name = u"pallwick-" + Narrow(std::to_wstring(GetCurrentProcessId())) + u".tmp";
+  RootFile file(drive + u"\\" + name);
+  if (!file.made()) GTEST_SKIP() << "cannot write to " << Wide(drive) << "\\";
+  Value dir(drive + u"\\");
+  FileScanSimple(tricks, dir, Value(name));
+  EXPECT_EQ(dir, Value(drive));
+  EXPECT_EQ(FileList(), Texts{drive + u"\\" + name});
+  EXPECT_EQ(events.numbers, Numbers{});
+}
+
+TEST_F(OperationsListing, PathsOverTwoHundredSixtyCharactersAreListedAndDescribed) {
+  Text relative;
+  Texts dirs;
+  for (char16_t level = u'a'; level <= u'e'; ++level) {
+    relative += (relative.empty() ? u"" : u"\\") + Text(60, level);
+    tree.Dir(relative);
+    dirs.push_back(tree.Path(relative));
+  }
+  ASSERT_GT(dirs.back().size(), 300u);
+  tree.File(relative + u"\\deep.txt", "1234567");
+  Value start(tree.Path());
+  DirScanRecursive(tricks, start);
+  EXPECT_EQ(DirList(), dirs);
+  FileScanRecursive(tricks, start, Value(u"*.txt"));
+  EXPECT_EQ(FileList(), Texts{dirs.back() + u"\\deep.txt"});
+
+  Value dir(dirs.back());
+  GetProperties(tricks, dir);
+  EXPECT_EQ(Member(ItemField::FullName), Value(dirs.back()));
+  EXPECT_EQ(Member(ItemField::ItemSize), Value(u" 7"));
+  Value file(dirs.back() + u"\\deep.txt");
+  GetProperties(tricks, file);
+  EXPECT_EQ(Member(ItemField::ItemSize), Value(std::int32_t{7}));
+  EXPECT_EQ(Member(ItemField::Attr), Value(u"Archive"));
+  EXPECT_NE(Member(ItemField::LastModified).AsDate(), nullptr);
+  EXPECT_EQ(events.numbers, Numbers{});
+}
+
+TEST_F(OperationsListing, ASecondScanRecordsOneDuplicatePerDirectory) {
+  for (const char16_t* dir : {u"A", u"A\\A1", u"B"}) tree.Dir(dir);
+  struct Case {
+    const char* name;
+    std::function<void(Tricks&, Value&)> scan;
+    std::size_t directories;
+  };
+  const Case cases[] = {{"DirScanRecursive", DirScanRecursive, 3}, {"DirScanSimple", DirScanSimple, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CleanDirList(tricks);
+    events.numbers.clear();
+    Value start(tree.Path());
+    c.scan(tricks, start);
+    const Texts first = DirList();
+    ASSERT_EQ(first.size(), c.directories);
+    ASSERT_EQ(events.numbers, Numbers{});
+    c.scan(tricks, start);
+    EXPECT_EQ(DirList(), first);
+    EXPECT_EQ(events.numbers, Numbers(c.directories, 457));
+  }
+}
+
+// A chain root\d\d\...\d as deep as the platform lets it be made, up to `levels`; answers its depth.
+// Wine refuses once the host path passes the host's own limit (4,096 bytes on Linux), which the
+// depth reaches near 2,000 levels depending on where the temp folder lies.
+std::size_t MakeChain(const Text& root, std::size_t levels) {
+  Text path = root;
+  std::size_t depth = 0;
+  for (; depth < levels; ++depth) {
+    path += u"\\d";
+    if (!CreateDirectoryW(Native(path).c_str(), nullptr)) break;
+  }
+  return depth;
+}
+
+void RemoveChain(const Text& root, std::size_t depth) {
+  Text path = root;
+  for (std::size_t i = 0; i < depth; ++i) path += u"\\d";
+  for (; depth > 0; --depth) {
+    RemoveDirectoryW(Native(path).c_str());
+    path.resize(path.size() - 2);
+  }
+}
+
+DWORD WINAPI RunWork(void* work) {
+  (*static_cast<std::function<void()>*>(work))();
+  return 0;
+}
+
+// Runs `work` on a thread of the platform's default 1 MiB stack.
+void OnOneMebibyteStack(std::function<void()> work) {
+  HANDLE thread = CreateThread(nullptr, 1 << 20, RunWork, &work, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr);
+  WaitForSingleObject(thread, INFINITE);
+  DWORD code = 0;
+  GetExitCodeThread(thread, &code);
+  CloseHandle(thread);
+  EXPECT_EQ(code, 0u);
+}
+
+TEST_F(OperationsListing, TwoThousandLevelsAreWalkedInOrder) {
+  constexpr std::size_t kLevels = 2000;
+  const Text root = tree.Path();
+  const std::size_t depth = MakeChain(root, kLevels);
+  struct Cleanup {
+    const Text& root;
+    std::size_t depth;
+    ~Cleanup() { RemoveChain(root, depth); }
+  } cleanup{root, depth};
+  if (depth < kLevels) {
+    std::cout << "[ note ] the platform made " << depth << " levels, a path of " << root.size() + 2 * depth
+              << " characters; the level below was refused\n";
+    RecordProperty("depth", static_cast<int>(depth));
+  }
+  ASSERT_GE(depth, 1000u);
+
+  Value start(root);
+  OnOneMebibyteStack([&] { DirScanRecursive(tricks, start); });
+  const Texts dirs = DirList();
+  ASSERT_EQ(dirs.size(), depth);
+  Text expected = root;
+  for (std::size_t i = 0; i < depth; ++i) {
+    expected += u"\\d";
+    ASSERT_EQ(dirs[i], expected) << "entry " << i;
+  }
+  EXPECT_EQ(events.numbers, Numbers{});
+}
+
+}  // namespace
+}  // namespace pallwick::win32::testing
