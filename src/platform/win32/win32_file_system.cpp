@@ -19,10 +19,11 @@ using namespace win32;
 
 namespace {
 // The bits scripts compare whole values of (16, 48 ...); the platform's others (normal, sparse,
-// not-indexed, ...) would make those comparisons fail.
+// not-indexed, ...) would make those comparisons fail. The reparse point stays, so that a directory
+// link (1040) is not taken for a directory and walked, round and round where it points back up.
 constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
                                       FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
-                                      FILE_ATTRIBUTE_ARCHIVE;
+                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
 constexpr DWORD kNeverListed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
