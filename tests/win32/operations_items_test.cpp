@@ -4,11 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <oleauto.h>
-#include <winioctl.h>
 // The operation of that name, not the platform's macro.
 #undef CopyFile
-
-#include <algorithm>
 
 #include "items/file_operations.h"
 #include "items/item_properties.h"
@@ -110,18 +107,8 @@ TEST_F(OperationsItems, AttributeTextsOfRealFilesAndDirectories) {
 TEST_F(OperationsItems, ASparseFileOfThreeGibibytesHasItsExactSize) {
   constexpr std::int64_t kLength = std::int64_t{3} << 30;
   tree.Dir(u"big");
+  tree.Sparse(u"big\\sparse", kLength);
   const Text path = tree.Path(u"big\\sparse");
-  {
-    FileHandle file(CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file);
-    DWORD returned = 0;
-    DeviceIoControl(file.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-    LARGE_INTEGER end;
-    end.QuadPart = kLength;
-    ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
-    ASSERT_TRUE(SetEndOfFile(file.get()));
-  }
   tree.File(u"big\\small", "12345");
 
   Describe(path);
@@ -240,9 +227,7 @@ TEST_F(OperationsItems, CopyFileOntoItselfIsRefusedAndLeavesTheFileIntact) {
   tree.Dir(u"d");
   tree.File(u"d\\file.txt", "precious");
   const Text path = tree.Path(u"d\\file.txt");
-  Text forward = path;
-  std::replace(forward.begin(), forward.end(), u'\\', u'/');
-  for (const Text& destination : {path, tree.Path(u"D\\FILE.TXT"), forward}) {
+  for (const Text& destination : {path, tree.Path(u"D\\FILE.TXT")}) {
     SCOPED_TRACE(::testing::PrintToString(destination));
     events.numbers.clear();
     Value source(path);

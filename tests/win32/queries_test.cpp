@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winioctl.h>
 
 #include "platform/win32/file_time.h"
 #include "platform/win32/handles.h"
@@ -72,20 +71,8 @@ TEST_F(QueriesTest, MissingItemsFail) {
 
 TEST_F(QueriesTest, LengthsOfThreeGibibytesComeBackExactly) {
   constexpr std::int64_t kLength = (std::int64_t{3} << 30) + 7;
+  tree.Sparse(u"big", kLength);
   const Text path = tree.Path(u"big");
-  {
-    FileHandle file(CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_TRUE(file);
-    DWORD returned = 0;
-    // Wine 8 accepts the request; on a file system without holes the extension below still works
-    // where the disk has room.
-    DeviceIoControl(file.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
-    LARGE_INTEGER end;
-    end.QuadPart = kLength;
-    ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
-    ASSERT_TRUE(SetEndOfFile(file.get()));
-  }
   Outcome<std::int64_t> direct = fs.QueryLength(path);
   ASSERT_TRUE(direct);
   EXPECT_EQ(direct.value(), kLength);

@@ -1,6 +1,7 @@
 #include "temp_tree.h"
 
 #include <gtest/gtest.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -67,6 +68,20 @@ void TempTree::File(std::u16string_view relative, std::string_view content, DWOR
 void TempTree::Dir(std::u16string_view relative, DWORD attributes) const {
   Check(CreateDirectoryW(Native(Path(relative)).c_str(), nullptr), "CreateDirectoryW");
   if (attributes) Check(SetFileAttributesW(Native(Path(relative)).c_str(), attributes), "SetFileAttributesW");
+}
+
+void TempTree::Sparse(std::u16string_view relative, std::int64_t length) const {
+  FileHandle file(CreateFileW(Native(Path(relative)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Check(static_cast<bool>(file), "CreateFileW");
+  DWORD returned = 0;
+  // Wine 8 accepts the request; on a file system without holes the extension below still works
+  // where the disk has room.
+  DeviceIoControl(file.get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+  LARGE_INTEGER end;
+  end.QuadPart = length;
+  Check(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN), "SetFilePointerEx");
+  Check(SetEndOfFile(file.get()), "SetEndOfFile");
 }
 
 std::string TempTree::Content(std::u16string_view relative) const {

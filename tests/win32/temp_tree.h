@@ -25,6 +25,8 @@ class TempTree {
 
   void File(std::u16string_view relative, std::string_view content = "", DWORD attributes = 0) const;
   void Dir(std::u16string_view relative, DWORD attributes = 0) const;
+  // A new file of `length` bytes, sparse where the file system allows it.
+  void Sparse(std::u16string_view relative, std::int64_t length) const;
   std::string Content(std::u16string_view relative) const;
   bool Exists(std::u16string_view relative) const;
   // Names in one directory of the tree ("." and ".." left out), sorted.
