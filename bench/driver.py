@@ -71,6 +71,7 @@ EXPECTED = {
     ("deep", "raw"): f"dirs={DEEP_DIRS - 1} files={DEEP_DIRS * DEEP_FILES}",
     ("wide", "raw"): f"dirs={WIDE_ENTRIES} files={WIDE_ENTRIES}",
     ("wide", "raw1"): f"dirs={WIDE_ENTRIES} files={WIDE_ENTRIES}",
+    ("deep", "raw2"): f"dirs={DEEP_DIRS - 1} files={DEEP_DIRS * DEEP_FILES}",
     ("flat", "raw"): f"dirs=0 files={FLAT_FILES}",
     ("deep", "fso"): f"dirs={DEEP_DIRS - 1} files={DEEP_DIRS * DEEP_FILES}",
     ("wide", "fso"): f"dirs={WIDE_ENTRIES} files={WIDE_ENTRIES}",
@@ -198,6 +199,7 @@ def make_jobs(arch, programs, bench_dir, drive_root):
         jobs.append(Job(arch, tree, "raw", "C++", [loader, raw_walk, tree_path(tree), "recursive"]))
         jobs.append(Job(arch, tree, "fso", "VBScript", cscript + [fso_script, tree_path(tree)]))
     jobs.append(Job(arch, "wide", "raw1", "C++", [loader, raw_walk, tree_path("wide"), "one-level"]))
+    jobs.append(Job(arch, "deep", "raw2", "C++", [loader, raw_walk, tree_path("deep"), "two-pass"]))
     pallwick("deep", "DirScanRecursive")
     pallwick("deep", "FileScanRecursive", "*.*", probe=drive_root / f"probe-{arch}")
     pallwick("deep", "FileScanRecursive", "*.txt")
@@ -213,6 +215,7 @@ def make_jobs(arch, programs, bench_dir, drive_root):
 # --- the table -------------------------------------------------------------------------------------
 
 LABELS = {"raw": "raw FindFirstFileExW walk (floor)", "raw1": "raw one-level listing",
+          "raw2": "raw two-pass walk: directories, then *.* in each",
           "fso": "FileSystemObject walk"}
 TARGETS = {  # (tree, contender): most times the raw walk
     ("deep", "DirScanRecursive"): 1.3,

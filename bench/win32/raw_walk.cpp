@@ -1,6 +1,8 @@
 // The platform's floor: a walk of a tree with nothing but FindFirstFileExW (basic information, large
 // fetch) and FindNextFileW, the least any listing of the same tree has to ask of the file system.
-//   raw_walk.exe <directory> [recursive|one-level]
+//   raw_walk.exe <directory> [recursive|one-level|two-pass]
+// "two-pass" first collects every directory of the tree, then lists "*.*" in each of them for its
+// files: the floor of a recursive file listing that finishes the tree before listing any file.
 // Prints "seconds=<s> dirs=<n> files=<n>", timed around the walk only.
 
 #include <windows.h>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "stopwatch.h"
 
@@ -37,8 +40,9 @@ bool IsDotEntry(const wchar_t* name) {
   return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
 }
 
-// `directory` is extended in place for each descent and restored afterwards.
-void Walk(std::wstring& directory, bool recursive, Counts& counts) {
+// `directory` is extended in place for each descent and restored afterwards; `found`, when given,
+// receives every directory below it.
+void Walk(std::wstring& directory, bool recursive, Counts& counts, std::vector<std::wstring>* found = nullptr) {
   const std::size_t length = directory.size();
   directory += L"\\*";
   WIN32_FIND_DATAW data;
@@ -53,12 +57,23 @@ void Walk(std::wstring& directory, bool recursive, Counts& counts) {
       if (recursive) {
         directory += L'\\';
         directory += data.cFileName;
-        Walk(directory, recursive, counts);
+        if (found) found->push_back(directory);
+        Walk(directory, recursive, counts, found);
         directory.resize(length);
       }
-    } else {
+    } else if (!found) {
       ++counts.files;
     }
+  } while (FindNextFileW(search.get(), &data));
+}
+
+void ListFiles(const std::wstring& directory, Counts& counts) {
+  WIN32_FIND_DATAW data;
+  FindHandle search(FindFirstFileExW((directory + L"\\*.*").c_str(), FindExInfoBasic, &data,
+                                     FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!search.valid()) return;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++counts.files;
   } while (FindNextFileW(search.get(), &data));
 }
 
@@ -66,14 +81,20 @@ void Walk(std::wstring& directory, bool recursive, Counts& counts) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) {
-    std::fputs("usage: raw_walk <directory> [recursive|one-level]\n", stderr);
+    std::fputs("usage: raw_walk <directory> [recursive|one-level|two-pass]\n", stderr);
     return 2;
   }
-  const bool recursive = argc < 3 || std::wcscmp(argv[2], L"one-level") != 0;
+  const std::wstring mode = argc < 3 ? L"recursive" : argv[2];
   std::wstring directory = argv[1];
   Counts counts;
   const bench::Stopwatch watch;
-  Walk(directory, recursive, counts);
+  if (mode == L"two-pass") {
+    std::vector<std::wstring> directories{directory};
+    Walk(directory, true, counts, &directories);
+    for (const std::wstring& each : directories) ListFiles(each, counts);
+  } else {
+    Walk(directory, mode != L"one-level", counts);
+  }
   const double seconds = watch.Seconds();
   std::printf("seconds=%.6f dirs=%lld files=%lld\n", seconds, counts.directories, counts.files);
   return 0;
