@@ -111,8 +111,8 @@ TEST_F(OperationsListing, HiddenAndSystemDirectoriesAreNeitherListedNorEntered) 
   EXPECT_EQ(events.numbers, Numbers{});
 }
 
-// Runs a program of the host (Wine's Z: drive is the host's root) in `directory` and waits until
-// `done` holds: Wine starts host programs detached.
+// Under Wine, runs a program of the host (Wine's Z: drive is the host's root) in the tree's root and
+// waits until `done` holds, as Wine starts host programs detached. False elsewhere, or when it fails.
 bool RunOnHost(const TempTree& tree, const std::wstring& program, const std::wstring& arguments,
                const std::function<bool()>& done) {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
@@ -290,26 +290,37 @@ TEST_F(OperationsListing, ASecondScanRecordsOneDuplicatePerDirectory) {
   }
 }
 
-// A chain root\d\d\...\d as deep as the platform lets it be made, up to `levels`; answers its depth.
-// Wine refuses once the host path passes the host's own limit (4,096 bytes on Linux), which the
-// depth reaches near 2,000 levels depending on where the temp folder lies.
-std::size_t MakeChain(const Text& root, std::size_t levels) {
+// A chain root\\d\\d\\...\\d of `depth` levels.
+Text Chain(const Text& root, std::size_t depth) {
   Text path = root;
-  std::size_t depth = 0;
-  for (; depth < levels; ++depth) {
-    path += u"\\d";
-    if (!CreateDirectoryW(Native(path).c_str(), nullptr)) break;
+  for (std::size_t i = 0; i < depth; ++i) path += u"\\d";
+  return path;
+}
+
+// Makes the chain up to `levels` deep and answers the depth the platform can address, which may be
+// less: Wine refuses a path once its host path passes the host's limit (4,096 bytes on Linux), near
+// 2,000 levels depending on where the temp folder lies. Under Wine the host makes the chain in one
+// go, as level by level through Wine costs minutes at this depth.
+std::size_t MakeChain(const TempTree& tree, std::size_t levels) {
+  Text host = Chain(u"", levels).substr(1);
+  std::replace(host.begin(), host.end(), u'\\', u'/');
+  if (RunOnHost(tree, L"Z:\\bin\\sh", L"-c \"mkdir -p " + Wide(host) + L" && touch chain.made\"",
+                [&] { return tree.Exists(u"chain.made"); })) {
+    std::size_t reached = 0, refused = levels + 1;  // the deepest level seen, the shallowest not seen
+    while (refused - reached > 1) {
+      const std::size_t middle = (reached + refused) / 2;
+      (tree.Exists(Chain(u"", middle).substr(1)) ? reached : refused) = middle;
+    }
+    return reached;
   }
+  std::size_t depth = 0;
+  while (depth < levels && CreateDirectoryW(Native(Chain(tree.Path(), depth + 1)).c_str(), nullptr)) ++depth;
   return depth;
 }
 
-void RemoveChain(const Text& root, std::size_t depth) {
-  Text path = root;
-  for (std::size_t i = 0; i < depth; ++i) path += u"\\d";
-  for (; depth > 0; --depth) {
-    RemoveDirectoryW(Native(path).c_str());
-    path.resize(path.size() - 2);
-  }
+void RemoveChain(const TempTree& tree, std::size_t depth) {
+  if (RunOnHost(tree, L"Z:\\bin\\rm", L"-rf d", [&] { return !tree.Exists(u"d"); })) return;
+  for (; depth > 0; --depth) RemoveDirectoryW(Native(Chain(tree.Path(), depth)).c_str());
 }
 
 DWORD WINAPI RunWork(void* work) {
@@ -331,15 +342,15 @@ void OnOneMebibyteStack(std::function<void()> work) {
 TEST_F(OperationsListing, TwoThousandLevelsAreWalkedInOrder) {
   constexpr std::size_t kLevels = 2000;
   const Text root = tree.Path();
-  const std::size_t depth = MakeChain(root, kLevels);
+  const std::size_t depth = MakeChain(tree, kLevels);
   struct Cleanup {
-    const Text& root;
+    const TempTree& tree;
     std::size_t depth;
-    ~Cleanup() { RemoveChain(root, depth); }
-  } cleanup{root, depth};
+    ~Cleanup() { RemoveChain(tree, depth); }
+  } cleanup{tree, depth};
   if (depth < kLevels) {
-    std::cout << "[ note ] the platform made " << depth << " levels, a path of " << root.size() + 2 * depth
-              << " characters; the level below was refused\n";
+    std::cout << "[   NOTE   ] the platform reaches " << depth << " levels, a path of "
+              << Chain(root, depth).size() << " characters; the level below is refused\n";
     RecordProperty("depth", static_cast<int>(depth));
   }
   ASSERT_GE(depth, 1000u);
