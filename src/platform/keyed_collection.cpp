@@ -64,6 +64,7 @@ struct KeyedCollection::Impl {
   std::vector<std::size_t> fenwick{0};  // 1-based over blocks
   std::unordered_map<Text, Element*> keys;
   std::size_t count = 0;
+  std::size_t empty_blocks = 0;  // emptied blocks are dropped in one go, not one rebuild each
 
   // ---- the Fenwick tree ----
   void Grow(std::size_t block, std::ptrdiff_t delta) {
@@ -112,6 +113,7 @@ struct KeyedCollection::Impl {
       fenwick.push_back(Before(i - 1) - Before(i - (i & (~i + 1))));
     }
     Block& last = *blocks.back();
+    if (last.elements.empty()) --empty_blocks;
     element->block = &last;
     last.elements.push_back(std::move(element));
     Grow(last.index, 1);
@@ -138,8 +140,11 @@ struct KeyedCollection::Impl {
     if ((*doomed)->key) keys.erase(*(*doomed)->key);
     block->elements.erase(doomed);
     --count;
-    if (!block->elements.empty()) return Grow(block->index, -1);
-    blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(block->index));
+    Grow(block->index, -1);
+    if (!block->elements.empty() || 2 * ++empty_blocks <= blocks.size()) return;
+    // An empty block counts 0, so Find passes over it; once they are half of all blocks they go.
+    std::erase_if(blocks, [](const std::unique_ptr<Block>& b) { return b->elements.empty(); });
+    empty_blocks = 0;
     Rebuild();
   }
 
