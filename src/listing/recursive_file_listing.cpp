@@ -17,7 +17,10 @@ class FilePasses {
 
   void List(std::int32_t position) {
     FileSystem& files = tricks_.Files();
-    if (Outcome<Text> pattern = PatternOf(position)) {
+    // Read once a pass: the entries keep the directory the pass started with, even if an event
+    // handler's own recursive listing rebuilds SubDirList meanwhile.
+    const Outcome<Value> directory = tricks_.SubDirList()->Item(position);
+    if (Outcome<Text> pattern = PatternOf(directory)) {
       pattern_ = std::move(pattern).value();
     } else {
       tricks_.Record(pattern.error());
@@ -31,7 +34,7 @@ class FilePasses {
     }
     Text name = std::move(first).value();
     if (name.empty()) return;
-    if (!Append(position, name) && skipping_) return;
+    if (!Append(directory, name) && skipping_) return;
     for (;;) {
       Outcome<Text> next = files.ListNext();
       // The switch: from the second fetch of the first directory that yields a name on, any failure
@@ -43,19 +46,17 @@ class FilePasses {
         return;
       }
       name = std::move(next).value();
-      if (name.empty() || !Append(position, name)) return;
+      if (name.empty() || !Append(directory, name)) return;
     }
   }
 
  private:
-  Outcome<Text> PatternOf(std::int32_t position) {
-    Outcome<Value> directory = tricks_.SubDirList()->Item(position);
+  Outcome<Text> PatternOf(const Outcome<Value>& directory) {
     if (!directory) return directory.error();
     return Join(directory.value(), u"\\", filter_);
   }
 
-  bool Append(std::int32_t position, const Text& name) {
-    Outcome<Value> directory = tricks_.SubDirList()->Item(position);
+  bool Append(const Outcome<Value>& directory, const Text& name) {
     if (!directory) {
       tricks_.Record(directory.error());
       return false;

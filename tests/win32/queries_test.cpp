@@ -132,7 +132,7 @@ TEST(FileTimeTest, DatesBeforeDayZeroCountDaysBackwardsAndTheTimeOfDayForwards) 
   const SYSTEMTIME utc{1899, 12, 0, 30, 3, 0, 0, 0};
   FILETIME time;
   ASSERT_TRUE(SystemTimeToFileTime(&utc, &time));
-  EXPECT_NEAR(LocalAutomationDate(time).serial, -1 - 22.0 / 24, 1e-9);
+  EXPECT_NEAR(LocalTimeZone().AutomationDate(time).serial, -1 - 22.0 / 24, 1e-9);
 }
 
 }  // namespace

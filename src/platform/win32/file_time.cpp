@@ -23,14 +23,16 @@ double AutomationSerial(double days) {
 }
 }  // namespace
 
-Date LocalAutomationDate(const FILETIME& utc) {
+LocalTimeZone::LocalTimeZone() : zone_{}, known_(GetTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID) {}
+
+Date LocalTimeZone::AutomationDate(const FILETIME& utc) const {
   std::int64_t ticks = Ticks(utc);
   SYSTEMTIME utc_parts;
   SYSTEMTIME local_parts;
   FILETIME local;
   // The conversion works in whole milliseconds; only the zone's offset is taken from it.
   if (FileTimeToSystemTime(&utc, &utc_parts) &&
-      SystemTimeToTzSpecificLocalTime(nullptr, &utc_parts, &local_parts) &&
+      SystemTimeToTzSpecificLocalTime(known_ ? &zone_ : nullptr, &utc_parts, &local_parts) &&
       SystemTimeToFileTime(&local_parts, &local)) {
     FILETIME utc_ms;
     if (SystemTimeToFileTime(&utc_parts, &utc_ms)) ticks += Ticks(local) - Ticks(utc_ms);

@@ -31,10 +31,11 @@ bool IsOrdinaryFile(DWORD attributes) {
   return (attributes & (kNeverListed | FILE_ATTRIBUTE_DIRECTORY)) == 0;
 }
 
-EntryFacts FactsOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& modified) {
+EntryFacts FactsOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& modified,
+                   const LocalTimeZone& zone) {
   const std::int64_t length =
       IsDirectory(attributes) ? 0 : static_cast<std::int64_t>((std::uint64_t{size_high} << 32) | size_low);
-  return {attributes & kReportedAttributes, length, LocalAutomationDate(modified)};
+  return {attributes & kReportedAttributes, length, zone.AutomationDate(modified)};
 }
 
 Outcome<EntryFacts> ReadFacts(const Text& path) {
@@ -42,7 +43,8 @@ Outcome<EntryFacts> ReadFacts(const Text& path) {
   if (!native) return native.error();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(native.value().c_str(), GetFileExInfoStandard, &data)) return LastFailure(path);
-  return FactsOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
+  return FactsOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime,
+                 LocalTimeZone());
 }
 }  // namespace
 
@@ -51,12 +53,13 @@ Outcome<Listing> Win32FileSystem::ReadListing(const Text& pattern, std::uint16_t
   if (!search) return search.error();
   const bool with_directories = (mask & attribute::kDirectory) != 0;
   Listing listing{SplitPattern(pattern).directory, {}};
+  const LocalTimeZone zone;
   for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
     const DWORD attributes = found->dwFileAttributes;
     if ((attributes & kNeverListed) == 0 && (with_directories || !IsDirectory(attributes)))
       listing.entries.push_back({Narrow(found->cFileName),
                                  FactsOf(attributes, found->nFileSizeHigh, found->nFileSizeLow,
-                                         found->ftLastWriteTime)});
+                                         found->ftLastWriteTime, zone)});
     if (Status next = s.Advance(); !next) return next.error();
   }
   return listing;
