@@ -70,7 +70,7 @@ class ClientCollection final : public ClientObject, public Collection {
  public:
   using ClientObject::ClientObject;
 
-  Status Add(const Value& item, const std::optional<Text>& key) override {
+  Status Add(Value item, const std::optional<Text>& key) override {
     Variant arguments[4];
     if (Status stored = Stored(item, arguments[0]); !stored) return stored;
     if (key) {

@@ -35,7 +35,7 @@ class CollectionObject final : public Dual<ICollection, kIidCollection>,
 
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
-  Status Add(const Value& item, const std::optional<Text>& key) override { return items_.Add(item, key); }
+  Status Add(Value item, const std::optional<Text>& key) override { return items_.Add(std::move(item), key); }
   Outcome<Value> Item(std::int32_t position) override { return items_.Item(position); }
   Outcome<std::int32_t> Count() override { return items_.Count(); }
   Status Remove(std::int32_t position) override { return items_.Remove(position); }

@@ -16,21 +16,23 @@ Outcome<Text> TextOf(const Value& value) {
   return Failure(failure::kTypeMismatch);
 }
 
-namespace {
-Outcome<Text> JoinOperand(const Value& value) {
-  return value.IsNull() ? Outcome<Text>(Text()) : TextOf(value);
+Status AppendJoinOperand(Text& joined, const Value& operand) {
+  if (operand.IsNull()) return Succeeded();
+  if (const Text* text = operand.AsText()) {
+    joined += *text;  // the common case, without a copy on the way
+    return Succeeded();
+  }
+  Outcome<Text> text = TextOf(operand);
+  if (!text) return text.error();
+  joined += text.value();
+  return Succeeded();
 }
-}  // namespace
 
 Outcome<Text> Join(const Value& left, std::u16string_view separator, const Value& right) {
-  Outcome<Text> head = JoinOperand(left);
-  if (!head) return head;
-  Outcome<Text> tail = JoinOperand(right);
-  if (!tail) return tail;
-  Text joined = std::move(head).value();
-  joined.reserve(joined.size() + separator.size() + tail.value().size());
+  Text joined;
+  if (Status head = AppendJoinOperand(joined, left); !head) return head.error();
   joined += separator;
-  joined += tail.value();
+  if (Status tail = AppendJoinOperand(joined, right); !tail) return tail.error();
   return joined;
 }
 

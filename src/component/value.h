@@ -62,6 +62,9 @@ class Value {
 // reaches it again only through the automation boundary, as an opaque value, so here it has none (13).
 Outcome<Text> TextOf(const Value& value);
 
+// Appends an operand of a join to `joined` in its text form, Null as the empty text.
+Status AppendJoinOperand(Text& joined, const Value& operand);
+
 // Joins two operands around a separator, each in its text form; Null joins as the empty text.
 Outcome<Text> Join(const Value& left, std::u16string_view separator, const Value& right);
 

@@ -8,12 +8,15 @@ void AddKeyedPath(Tricks& tricks, Collection& list, const Text& path) {
 }
 
 bool AppendFileEntry(Tricks& tricks, const Value& directory, const Text& name) {
-  Outcome<Text> entry = Join(directory, u"\\", Value(name));
-  if (!entry) {
-    tricks.Record(entry.error());
+  Text entry;
+  if (Status joined = AppendJoinOperand(entry, directory); !joined) {
+    tricks.Record(joined.error());
     return false;
   }
-  Status added = tricks.FileList()->Add(Value(std::move(entry).value()), std::nullopt);
+  entry.reserve(entry.size() + 1 + name.size());
+  entry += u'\\';
+  entry += name;
+  Status added = tricks.FileList()->Add(Value(std::move(entry)), std::nullopt);
   if (!added) {
     tricks.Record(added.error());
     return false;

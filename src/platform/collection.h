@@ -15,7 +15,7 @@ class Collection {
   virtual ~Collection() = default;
   // Appends `item` at the end, tied to `key` when one is given; a key already present fails (457)
   // and adds nothing.
-  virtual Status Add(const Value& item, const std::optional<Text>& key) = 0;
+  virtual Status Add(Value item, const std::optional<Text>& key) = 0;
   // The element at a 1-based position; outside 1..Count fails (9).
   virtual Outcome<Value> Item(std::int32_t position) = 0;
   virtual Outcome<std::int32_t> Count() = 0;

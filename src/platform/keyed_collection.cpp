@@ -163,7 +163,7 @@ struct KeyedCollection::Impl {
 KeyedCollection::KeyedCollection() : impl_(std::make_unique<Impl>()) {}
 KeyedCollection::~KeyedCollection() = default;
 
-Status KeyedCollection::Insert(const Value& item, const std::optional<Text>& key,
+Status KeyedCollection::Insert(Value item, const std::optional<Text>& key,
                                const std::optional<CollectionIndex>& before,
                                const std::optional<CollectionIndex>& after) {
   if (before && after) return Failure(failure::kInvalidArgument);
@@ -174,7 +174,7 @@ Status KeyedCollection::Insert(const Value& item, const std::optional<Text>& key
     at = target.value() + (after ? 1 : 0);
   }
   auto element = std::make_unique<Impl::Element>();
-  element->value = item;
+  element->value = std::move(item);
   if (key) {
     auto [slot, added] = impl_->keys.emplace(FoldKeyCase(*key), element.get());
     if (!added) return Failure(failure::kDuplicateKey);
@@ -200,8 +200,8 @@ Status KeyedCollection::Erase(const CollectionIndex& index) {
 
 std::int32_t KeyedCollection::Size() const { return static_cast<std::int32_t>(impl_->count); }
 
-Status KeyedCollection::Add(const Value& item, const std::optional<Text>& key) {
-  return Insert(item, key, std::nullopt, std::nullopt);
+Status KeyedCollection::Add(Value item, const std::optional<Text>& key) {
+  return Insert(std::move(item), key, std::nullopt, std::nullopt);
 }
 Outcome<Value> KeyedCollection::Item(std::int32_t position) { return Get(position); }
 Outcome<std::int32_t> KeyedCollection::Count() { return Size(); }

@@ -24,14 +24,14 @@ class KeyedCollection final : public Collection {
   // Inserts before or after the element that `before` or `after` names (at most one of them), or at
   // the end when both are absent. A duplicate key fails (457), a position outside 1..Count (9), an
   // unknown key (5); nothing is added then.
-  Status Insert(const Value& item, const std::optional<Text>& key,
+  Status Insert(Value item, const std::optional<Text>& key,
                 const std::optional<CollectionIndex>& before,
                 const std::optional<CollectionIndex>& after);
   Outcome<Value> Get(const CollectionIndex& index) const;
   Status Erase(const CollectionIndex& index);
   std::int32_t Size() const;
 
-  Status Add(const Value& item, const std::optional<Text>& key) override;
+  Status Add(Value item, const std::optional<Text>& key) override;
   Outcome<Value> Item(std::int32_t position) override;
   Outcome<std::int32_t> Count() override;
   Status Remove(std::int32_t position) override;

@@ -80,9 +80,9 @@ class StubbornCollection final : public Collection {
   std::set<Text> refused_items;
   bool refuse_removals = false;
 
-  Status Add(const Value& item, const std::optional<Text>& key) override {
+  Status Add(Value item, const std::optional<Text>& key) override {
     if (const Text* text = item.AsText(); text && refused_items.count(*text)) return Failure(70, *text);
-    return inner_.Add(item, key);
+    return inner_.Add(std::move(item), key);
   }
   Outcome<Value> Item(std::int32_t position) override { return inner_.Item(position); }
   Outcome<std::int32_t> Count() override { return inner_.Count(); }

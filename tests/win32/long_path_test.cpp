@@ -41,5 +41,21 @@ TEST(LongPathTest, EveryServiceWorksOnAPathOfThreeHundredCharacters) {
   EXPECT_EQ(tree.Names(relative), std::vector<Text>{});
 }
 
+// No file system holds a name of more than 255 characters; the platform's answer to one varies with
+// the path, so every service refuses it as a bad name, whichever part of the path it stands in.
+TEST(LongPathTest, ANameOfMoreThan255CharactersIsABadNameEverywhere) {
+  TempTree tree;
+  Win32FileSystem fs;
+  const Text name(256, u'n');
+  for (const Text& path : {tree.Path(name), tree.Path(name + u"\\f.txt"), tree.Path(u"d\\" + name)}) {
+    SCOPED_TRACE(::testing::PrintToString(path.size()));
+    EXPECT_EQ(fs.QueryAttributes(path).error().number, 52);
+    EXPECT_EQ(fs.ListFirst(path + u"\\*.*", mask::kFiles).error().number, 52);
+    EXPECT_EQ(fs.MakeDirectory(path).error().number, 52);
+  }
+  EXPECT_EQ(fs.ListFirst(tree.Path(name + u"*"), mask::kFiles).error().number, 52) << "in the name part";
+  EXPECT_TRUE(fs.ListFirst(tree.Path(Text(255, u'n')), mask::kFiles)) << "255 is allowed";
+}
+
 }  // namespace
 }  // namespace pallwick::win32::testing

@@ -12,7 +12,8 @@ bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
 
 // The name part goes to the platform untouched: GetFullPathNameW would drop a trailing "." and so
 // turn "*." (names without a dot) into "*".
-Outcome<std::wstring> NativePattern(const PatternParts& parts) {
+Outcome<std::wstring> NativePattern(const PatternParts& parts, const Text& pattern) {
+  if (HasOverlongName(parts.name)) return SystemFailure(ERROR_INVALID_NAME, pattern);
   Outcome<std::wstring> directory = ExtendedPath(parts.directory.empty() ? u"." : parts.directory);
   if (!directory) return directory;
   std::wstring native = std::move(directory).value();
@@ -30,7 +31,7 @@ PatternParts SplitPattern(const Text& pattern) {
 }
 
 Outcome<DirectorySearch> DirectorySearch::Start(const Text& pattern) {
-  Outcome<std::wstring> native = NativePattern(SplitPattern(pattern));
+  Outcome<std::wstring> native = NativePattern(SplitPattern(pattern), pattern);
   if (!native) return native.error();
   WIN32_FIND_DATAW data{};
   FindHandle handle(FindFirstFileExW(native.value().c_str(), FindExInfoBasic, &data,

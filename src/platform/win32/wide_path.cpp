@@ -31,7 +31,18 @@ Outcome<std::wstring> FullPath(const std::wstring& path, std::u16string_view cal
 }
 }  // namespace
 
+bool HasOverlongName(std::u16string_view path) {
+  constexpr std::size_t kLongestName = 255;
+  std::size_t run = 0;
+  for (char16_t c : path) {
+    run = (c == u'\\' || c == u'/') ? 0 : run + 1;
+    if (run > kLongestName) return true;
+  }
+  return false;
+}
+
 Outcome<std::wstring> ExtendedPath(std::u16string_view path) {
+  if (HasOverlongName(path)) return SystemFailure(ERROR_INVALID_NAME, path);
   std::wstring wide = Wide(path);
   if (wide.starts_with(kLocalPrefix) || wide.starts_with(kDevicePrefix)) return wide;
   Outcome<std::wstring> full = FullPath(wide, path);

@@ -18,12 +18,10 @@ namespace pallwick {
 using namespace win32;
 
 namespace {
-// The bits scripts compare whole values of (16, 48 ...); the platform's others (normal, sparse,
-// not-indexed, ...) would make those comparisons fail. The reparse point stays, so that a directory
-// link (1040) is not taken for a directory and walked, round and round where it points back up.
-constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                      FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY |
-                                      FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT;
+// Callers compare whole attribute values (16, 48 ...), so every bit the platform reports is passed on:
+// a directory with any further bit, a directory link (1040) among them, is not walked. Only "normal"
+// (128), the platform's way of saying no bit is set, becomes 0.
+DWORD ReportedAttributes(DWORD attributes) { return attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL); }
 constexpr DWORD kNeverListed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
@@ -35,7 +33,7 @@ EntryFacts FactsOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILE
                    const LocalTimeZone& zone) {
   const std::int64_t length =
       IsDirectory(attributes) ? 0 : static_cast<std::int64_t>((std::uint64_t{size_high} << 32) | size_low);
-  return {attributes & kReportedAttributes, length, zone.AutomationDate(modified)};
+  return {ReportedAttributes(attributes), length, zone.AutomationDate(modified)};
 }
 
 Outcome<EntryFacts> ReadFacts(const Text& path) {

@@ -52,8 +52,8 @@ rewriting = Array("normalise", "normalise", "never", "normalise", "never", "norm
 ' What each call leaves: per input, one cell per position, "|"-separated. A cell is the ErrorNum after
 ' the call (0: nothing recorded), "/n" for the count RemoveFromDirList answers, "+" when the call makes
 ' the item its text names in the work folder, "-" when it deletes it, "~" when it replaces that file.
-' Some cells are the platform's own answers under Wine: a 100,000-character path is "not found", so a
-' listing of it finds nothing and records nothing; making a directory "NUL" succeeds and makes nothing;
+' A name longer than 255 characters is a bad name (52) wherever it stands. Some cells are the
+' platform's own answers under Wine: making a directory "NUL" succeeds and makes nothing;
 ' the NUL and CON devices and a missing server refuse attribute queries as an invalid argument (5); a
 ' file named as a directory is a bad name (52). "" names no path (52) except where it is a listing's
 ' directory (the drive's root). After the switch point FileScanRecursive still records a failure.
@@ -69,7 +69,7 @@ expected = Array( _
   "52|52|13/2|52|52|52|52|13|13|13|13|13|-1", _
   "52|52|13/2|52|52|52|52|13|13|13|13|13|-1", _
   "52|52|13/2|52|52|52|52|13|13|13|13|13|-1", _
-  "0|0|0/0|0|0|0|0|53|53|53|53|53|-1", _
+  "52|52|0/0|52|52|52|52|52|52|52|52|52|-1", _
   "52|52|0/0|52|52|52|52|52|52|52|52|52|-1", _
   "52|52|0/0|52|0|52|0|52|52|52|53|52|-1", _
   "76|76|0/0|76|0|76|0|76|0|5|53|5|-1", _
