@@ -49,7 +49,6 @@ class Value {
     auto p = std::get_if<Opaque>(&v_);
     return p ? p->get() : nullptr;
   }
-  const Opaque* OpaqueHandle() const { return std::get_if<Opaque>(&v_); }
 
   bool operator==(const Value& other) const = default;
 

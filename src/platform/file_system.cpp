@@ -6,12 +6,10 @@
 
 namespace pallwick {
 
-bool HasEmbeddedNul(const Text& text) { return text.find(u'\0') != Text::npos; }
-
 namespace {
 // A text with a NUL would be cut short by the platform and act on another path.
 std::optional<ErrorRecord> Unusable(const Text& path) {
-  if (HasEmbeddedNul(path)) return Failure(failure::kBadFileName, path);
+  if (path.find(u'\0') != Text::npos) return Failure(failure::kBadFileName, path);
   return std::nullopt;
 }
 }  // namespace

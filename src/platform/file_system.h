@@ -93,7 +93,4 @@ class FileSystem {
   std::size_t returned_ = 0;  // entries of current_ handed out so far
 };
 
-// True when a text cannot name anything because it holds a NUL character.
-bool HasEmbeddedNul(const Text& text);
-
 }  // namespace pallwick

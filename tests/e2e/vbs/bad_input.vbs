@@ -2,9 +2,8 @@
 ' error properties as the failure policy says, rewrites the script's variable only where the member
 ' normalises it, and touches nothing on disk but what it names. Run by run-guarded.sh, which passes the
 ' scratch drive ("S:") and checks the sentinels outside its work folder.
-' include: assert.vbs
-Dim fso, shell, drive, work
-Set fso = CreateObject("Scripting.FileSystemObject")
+' include: assert.vbs fixture.vbs
+Dim shell, drive, work
 Set shell = CreateObject("WScript.Shell")
 drive = WScript.Arguments(0)
 work = drive & "\work"
@@ -301,16 +300,6 @@ Sub EmptyPathsListTheCurrentDrivesRoot
   CheckEqual "sub\f.txt", Entries(t.FileList), "a relative directory lists the current directory's"
   CheckEqual 0, t.ErrorNum, "nothing recorded"
 End Sub
-
-Function Entries(list)
-  Dim entry, text
-  text = ""
-  For Each entry In list
-    If text <> "" Then text = text & "|"
-    text = text & entry
-  Next
-  Entries = text
-End Function
 
 ' Values the dispatch layer cannot convert to a property's type reach the script as the call's error and
 ' change nothing; the object properties refuse an object of another kind.
