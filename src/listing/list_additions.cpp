@@ -9,11 +9,12 @@ void AddKeyedPath(Tricks& tricks, Collection& list, const Text& path) {
 
 bool AppendFileEntry(Tricks& tricks, const Value& directory, const Text& name) {
   Text entry;
+  // One allocation for the whole entry in the common case of a directory held as text.
+  if (const Text* text = directory.AsText()) entry.reserve(text->size() + 1 + name.size());
   if (Status joined = AppendJoinOperand(entry, directory); !joined) {
     tricks.Record(joined.error());
     return false;
   }
-  entry.reserve(entry.size() + 1 + name.size());
   entry += u'\\';
   entry += name;
   Status added = tricks.FileList()->Add(Value(std::move(entry)), std::nullopt);

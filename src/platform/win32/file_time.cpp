@@ -25,6 +25,16 @@ double AutomationSerial(double days) {
 
 LocalTimeZone::LocalTimeZone() : zone_{}, known_(GetTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID) {}
 
+const LocalTimeZone& RecentTimeZone::Current() {
+  constexpr ULONGLONG kLifetimeMs = 1000;
+  const ULONGLONG now = GetTickCount64();
+  if (!zone_ || now - looked_up_ >= kLifetimeMs) {
+    zone_.emplace();
+    looked_up_ = now;
+  }
+  return *zone_;
+}
+
 Date LocalTimeZone::AutomationDate(const FILETIME& utc) const {
   std::int64_t ticks = Ticks(utc);
   SYSTEMTIME utc_parts;

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "component/value.h"
 
 namespace pallwick::win32 {
@@ -19,6 +21,18 @@ class LocalTimeZone {
  private:
   TIME_ZONE_INFORMATION zone_;
   bool known_;
+};
+
+// The local time zone of the last second: a lookup reads the system's zone settings, which costs as
+// much as reading a small directory, and a tree walk reads thousands of directories a second. A change
+// of the zone shows in every listing that starts a second or more after it.
+class RecentTimeZone {
+ public:
+  const LocalTimeZone& Current();
+
+ private:
+  std::optional<LocalTimeZone> zone_;
+  ULONGLONG looked_up_ = 0;  // GetTickCount64 of the lookup
 };
 
 }  // namespace pallwick::win32

@@ -36,13 +36,12 @@ EntryFacts FactsOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILE
   return {ReportedAttributes(attributes), length, zone.AutomationDate(modified)};
 }
 
-Outcome<EntryFacts> ReadFacts(const Text& path) {
+Outcome<EntryFacts> ReadFacts(const Text& path, const LocalTimeZone& zone) {
   Outcome<std::wstring> native = ExtendedPath(path);
   if (!native) return native.error();
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExW(native.value().c_str(), GetFileExInfoStandard, &data)) return LastFailure(path);
-  return FactsOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime,
-                 LocalTimeZone());
+  return FactsOf(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime, zone);
 }
 }  // namespace
 
@@ -51,7 +50,7 @@ Outcome<Listing> Win32FileSystem::ReadListing(const Text& pattern, std::uint16_t
   if (!search) return search.error();
   const bool with_directories = (mask & attribute::kDirectory) != 0;
   Listing listing{SplitPattern(pattern).directory, {}};
-  const LocalTimeZone zone;
+  const LocalTimeZone& zone = zone_.Current();
   for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
     const DWORD attributes = found->dwFileAttributes;
     if ((attributes & kNeverListed) == 0 && (with_directories || !IsDirectory(attributes)))
@@ -64,19 +63,19 @@ Outcome<Listing> Win32FileSystem::ReadListing(const Text& pattern, std::uint16_t
 }
 
 Outcome<std::uint32_t> Win32FileSystem::ReadAttributes(const Text& path) {
-  Outcome<EntryFacts> facts = ReadFacts(path);
+  Outcome<EntryFacts> facts = ReadFacts(path, zone_.Current());
   if (!facts) return facts.error();
   return facts.value().attributes;
 }
 
 Outcome<std::int64_t> Win32FileSystem::ReadLength(const Text& path) {
-  Outcome<EntryFacts> facts = ReadFacts(path);
+  Outcome<EntryFacts> facts = ReadFacts(path, zone_.Current());
   if (!facts) return facts.error();
   return facts.value().length;
 }
 
 Outcome<Date> Win32FileSystem::ReadModified(const Text& path) {
-  Outcome<EntryFacts> facts = ReadFacts(path);
+  Outcome<EntryFacts> facts = ReadFacts(path, zone_.Current());
   if (!facts) return facts.error();
   return facts.value().modified;
 }

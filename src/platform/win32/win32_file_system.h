@@ -3,6 +3,7 @@
 // long-path prefix is added internally; listings hold the caller's own text).
 
 #include "platform/file_system.h"
+#include "platform/win32/file_time.h"
 
 namespace pallwick {
 
@@ -17,6 +18,9 @@ class Win32FileSystem final : public FileSystem {
   // Replaces an existing destination without ever losing data: the copy is made beside it and
   // renamed over it, and copying a file onto itself is refused (75).
   Status Copy(const Text& source, const Text& destination) override;
+
+ private:
+  win32::RecentTimeZone zone_;
 };
 
 }  // namespace pallwick
