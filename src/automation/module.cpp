@@ -65,10 +65,24 @@ void LockModule(bool lock) {
 
 bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 
-FileSystem& SharedFileSystem() {
-  static Win32FileSystem files;
-  return files;
+struct ThreadFileSystem::Shared {
+  Win32FileSystem files;
+  long holders = 0;
+};
+
+thread_local ThreadFileSystem::Shared* ThreadFileSystem::current_ = nullptr;
+
+ThreadFileSystem::ThreadFileSystem() : shared_(current_ ? current_ : (current_ = new Shared)) {
+  ++shared_->holders;
 }
+
+ThreadFileSystem::~ThreadFileSystem() {
+  if (--shared_->holders > 0) return;
+  if (current_ == shared_) current_ = nullptr;
+  delete shared_;
+}
+
+FileSystem& ThreadFileSystem::files() { return shared_->files; }
 
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
   *result = nullptr;

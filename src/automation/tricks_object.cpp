@@ -72,7 +72,7 @@ VARIANT_BOOL Boolean(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; 
 
 }  // namespace
 
-TricksObject::TricksObject() : core_(SharedFileSystem(), *this, *this) {}
+TricksObject::TricksObject() : core_(files_.files(), *this, *this) {}
 
 HRESULT TricksObject::Create(REFIID iid, void** result) {
   return Guarded([&] {

@@ -10,6 +10,7 @@
 #include "automation/error_event_point.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
+#include "automation/module.h"
 #include "component/object_factory.h"
 #include "component/tricks.h"
 
@@ -75,6 +76,7 @@ class TricksObject final : public Dual<ITricks, kIidTricks>,
 
   ComLifetime life_;
   ErrorEventPoint events_{*this};
+  ThreadFileSystem files_;
   Tricks core_;
 };
 
