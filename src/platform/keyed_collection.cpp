@@ -1,9 +1,9 @@
 #include "platform/keyed_collection.h"
 
-#include <unordered_map>
 #include <vector>
 
 #include "component/failures.h"
+#include "platform/key_index.h"
 
 namespace pallwick {
 
@@ -52,7 +52,7 @@ struct KeyedCollection::Impl {
   struct Block;
   struct Element {
     Value value;
-    const Text* key = nullptr;  // the folded key, owned by `keys`
+    std::optional<Text> key;  // folded
     Block* block = nullptr;
   };
   struct Block {
@@ -62,7 +62,7 @@ struct KeyedCollection::Impl {
 
   std::vector<std::unique_ptr<Block>> blocks;
   std::vector<std::size_t> fenwick{0};  // 1-based over blocks
-  std::unordered_map<Text, Element*> keys;
+  KeyIndex<Element> keys;
   std::size_t count = 0;
   std::size_t empty_blocks = 0;  // emptied blocks are dropped in one go, not one rebuild each
 
@@ -137,7 +137,7 @@ struct KeyedCollection::Impl {
   void EraseAt(std::size_t at) {
     auto [block, within] = Find(at);
     auto doomed = block->elements.begin() + static_cast<std::ptrdiff_t>(within);
-    if ((*doomed)->key) keys.erase(*(*doomed)->key);
+    if ((*doomed)->key) keys.Drop(doomed->get());
     block->elements.erase(doomed);
     --count;
     Grow(block->index, -1);
@@ -154,9 +154,9 @@ struct KeyedCollection::Impl {
       if (*position < 1 || static_cast<std::size_t>(*position) > count) return Failure(failure::kSubscriptOutOfRange);
       return static_cast<std::size_t>(*position - 1);
     }
-    auto found = keys.find(FoldKeyCase(std::get<Text>(index)));
-    if (found == keys.end()) return Failure(failure::kInvalidArgument);
-    return PositionOf(found->second);
+    const Element* found = keys.Find(FoldKeyCase(std::get<Text>(index)));
+    if (!found) return Failure(failure::kInvalidArgument);
+    return PositionOf(found);
   }
 };
 
@@ -176,11 +176,12 @@ Status KeyedCollection::Insert(Value item, const std::optional<Text>& key,
   auto element = std::make_unique<Impl::Element>();
   element->value = std::move(item);
   if (key) {
-    auto [slot, added] = impl_->keys.emplace(FoldKeyCase(*key), element.get());
-    if (!added) return Failure(failure::kDuplicateKey);
-    element->key = &slot->first;
+    element->key = FoldKeyCase(*key);
+    if (impl_->keys.Find(*element->key)) return Failure(failure::kDuplicateKey);
   }
+  Impl::Element* placed = element.get();
   impl_->InsertAt(at, std::move(element));
+  if (placed->key) impl_->keys.Add(placed);
   return Succeeded();
 }
 
