@@ -2,7 +2,8 @@
 """Measures Pallwick's listings under Wine side by side with the platform's own walk.
 
 Makes the three trees inside the Wine prefix's drive, then runs every contender once per round,
-round after round, so that drift on a shared machine touches all of them alike. Each program times
+round after round, each round in a new order, so that drift on a shared machine touches all of them
+alike and no contender always follows the same one. Each program times
 the operation itself (not its own start). Prints medians, ratios to the raw walk of the same tree
 and architecture, and each target with PASS or MISS; writes the same table as Markdown and every
 sample as JSON into the output folder.
@@ -13,6 +14,7 @@ Called by bench/run.sh, which builds the programs, registers the DLLs and sets u
 import argparse
 import json
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -317,9 +319,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--builds", type=Path, required=True, help="folder holding bench-x86 and bench-x64")
     parser.add_argument("--out", type=Path, required=True, help="folder for results.md and results.json")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--arch", action="append", choices=sorted(LOADERS), help="default: both")
     parser.add_argument("--timeout", type=int, default=600, help="seconds allowed for one measurement")
+    parser.add_argument("--seed", type=int, default=1, help="seeds the order of the contenders in each round")
     options = parser.parse_args()
     arches = options.arch or ["x86", "x64"]
     bench_dir = Path(__file__).resolve().parent
@@ -338,9 +341,12 @@ def main():
             run_job(job, env, options.timeout, options.out)
             job.samples.clear()
 
+    # Shuffled rather than rotated: a rotation keeps every contender behind the same one, so whatever
+    # one program leaves behind (a busy server, a cache it filled) would weigh on the same figure in
+    # every round. Seeded, so that a run can be repeated in the same order.
+    order = random.Random(options.seed)
     for round_number in range(options.runs):
-        shift = round_number % len(jobs)
-        for job in jobs[shift:] + jobs[:shift]:
+        for job in order.sample(jobs, len(jobs)):
             run_job(job, env, options.timeout, options.out)
         print(f"round {round_number + 1} of {options.runs} done after {time.monotonic() - started:.0f} s",
               flush=True)
