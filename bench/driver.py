@@ -322,7 +322,8 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--arch", action="append", choices=sorted(LOADERS), help="default: both")
     parser.add_argument("--timeout", type=int, default=600, help="seconds allowed for one measurement")
-    parser.add_argument("--seed", type=int, default=1, help="seeds the order of the contenders in each round")
+    parser.add_argument("--order", type=int, default=1,
+                        help="chooses the orders of the contenders, round by round (the same number, the same orders)")
     options = parser.parse_args()
     arches = options.arch or ["x86", "x64"]
     bench_dir = Path(__file__).resolve().parent
@@ -343,8 +344,8 @@ def main():
 
     # Shuffled rather than rotated: a rotation keeps every contender behind the same one, so whatever
     # one program leaves behind (a busy server, a cache it filled) would weigh on the same figure in
-    # every round. Seeded, so that a run can be repeated in the same order.
-    order = random.Random(options.seed)
+    # every round. The same --order gives the same orders, so that a run can be repeated as it was.
+    order = random.Random(options.order)
     for round_number in range(options.runs):
         for job in order.sample(jobs, len(jobs)):
             run_job(job, env, options.timeout, options.out)

@@ -3,7 +3,7 @@
 # walk and the FileSystemObject walk, and prints the table with each target's PASS or MISS.
 # Builds the DLLs and the bench programs in build/bench-x86 and build/bench-x64, registers the DLLs in
 # the prefix build/bench-wineprefix (PALLWICK_WINEPREFIX overrides it) and makes the trees inside it.
-# Usage: bench/run.sh [driver options: --runs N (default 5), --arch x86|x64, --out DIR, --seed N]
+# Usage: bench/run.sh [driver options: --runs N (default 5), --arch x86|x64, --out DIR, --order N]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export PALLWICK_WINEPREFIX=${PALLWICK_WINEPREFIX:-$root/build/bench-wineprefix}
