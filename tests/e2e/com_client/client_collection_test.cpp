@@ -2,9 +2,12 @@
 // its interface, and the HRESULT of a failing Add goes through the failure policy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "client_objects.h"
+#include "hostile_objects.h"
 #include "temp_tree.h"
 
 namespace e2e {
@@ -131,6 +134,74 @@ TEST_F(ClientCollections, OverflowReachesADispatchClientAsError6) {
   SysFreeString(exception.bstrHelpFile);
   EXPECT_EQ(0, ErrorNum(tricks_.Get()));
   EXPECT_EQ(0, sink_->events);
+}
+
+// Every call the component makes on a client's collection, with the VARIANT type of each argument:
+// texts for the element and its key, an absent optional argument as VT_ERROR, and positions as the
+// 16-bit integers the operations count in.
+TEST_F(ClientCollections, ArgumentsHaveTheTypesTheOperationsName) {
+  using Types = std::vector<VARTYPE>;
+  constexpr DISPID kItem = 0, kAdd = 1, kCount = 2, kRemove = 3;
+  struct Row {
+    const char* name;
+    Target target;
+    std::function<void(ITricksLayout*, const std::wstring&)> call;
+    DISPID dispid;
+    Types types;
+  };
+  const auto scan = [](HRESULT (STDMETHODCALLTYPE ITricksLayout::*member)(VARIANT*, VARIANT*)) {
+    return [member](ITricksLayout* t, const std::wstring& root) {
+      Variant dir(root), result;
+      EXPECT_EQ(S_OK, (t->*member)(dir.get(), result.out()));
+    };
+  };
+  const auto file_scan = [](HRESULT (STDMETHODCALLTYPE ITricksLayout::*member)(VARIANT*, VARIANT*, VARIANT*)) {
+    return [member](ITricksLayout* t, const std::wstring& root) {
+      Variant dir(root), filter(L"*.txt"), result;
+      EXPECT_EQ(S_OK, (t->*member)(dir.get(), filter.get(), result.out()));
+    };
+  };
+  const auto clean = [](HRESULT (STDMETHODCALLTYPE ITricksLayout::*member)(VARIANT*)) {
+    return [member](ITricksLayout* t, const std::wstring&) {
+      Variant result;
+      EXPECT_EQ(S_OK, (t->*member)(result.out()));
+    };
+  };
+  const auto remove = [](ITricksLayout* t, const std::wstring&) {
+    Variant text(L"a"), result;
+    short removed = 0;
+    EXPECT_EQ(S_OK, t->RemoveFromDirList(text.get(), &removed));
+  };
+  const Types keyed{VT_BSTR, VT_BSTR, VT_ERROR, VT_ERROR}, unkeyed{VT_BSTR, VT_ERROR, VT_ERROR, VT_ERROR};
+  const Row rows[] = {
+      {"DirScanSimple adds", Target::kDirList, scan(&ITricksLayout::DirScanSimple), kAdd, keyed},
+      {"DirScanRecursive adds", Target::kDirList, scan(&ITricksLayout::DirScanRecursive), kAdd, keyed},
+      {"FileScanSimple adds", Target::kFileList, file_scan(&ITricksLayout::FileScanSimple), kAdd, unkeyed},
+      {"FileScanRecursive adds", Target::kFileList, file_scan(&ITricksLayout::FileScanRecursive), kAdd, unkeyed},
+      {"CleanDirList counts", Target::kDirList, clean(&ITricksLayout::CleanDirList), kCount, {}},
+      {"CleanDirList removes", Target::kDirList, clean(&ITricksLayout::CleanDirList), kRemove, {VT_I2}},
+      {"CleanFileList counts", Target::kFileList, clean(&ITricksLayout::CleanFileList), kCount, {}},
+      {"CleanFileList removes", Target::kFileList, clean(&ITricksLayout::CleanFileList), kRemove, {VT_I2}},
+      {"RemoveFromDirList counts", Target::kDirList, remove, kCount, {}},
+      {"RemoveFromDirList reads", Target::kDirList, remove, kItem, {VT_I2}},
+      {"RemoveFromDirList removes", Target::kDirList, remove, kRemove, {VT_I2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Fresh();
+    ComPtr<ScriptedCollection> list;
+    list.Attach(new ScriptedCollection());
+    list->entries = {L"a1", L"b", L"a2"};
+    ASSERT_EQ(S_OK, row.target == Target::kDirList ? tricks_->putref_DirList(list.Get())
+                                                   : tricks_->putref_FileList(list.Get()));
+    row.call(tricks_.Get(), tree_.root());
+    EXPECT_GT(list->CallsOf(row.dispid), 0);
+    for (const ScriptedCollection::Call& call : list->calls)
+      if (call.dispid == row.dispid) {
+        EXPECT_EQ(row.types, call.types);
+      }
+    EXPECT_EQ(0, sink_->events);
+  }
 }
 
 }  // namespace

@@ -114,6 +114,30 @@ function errorNumOutOfRangeThrows() {
   checkEqual(7, d.ItemSize, "ItemDesc.ItemSize put");
 }
 
+// Arguments of any kind go by value: a String object, NaN and a number are taken in their text form
+// and nothing is thrown back at the script, whatever the normalisation made of its copy.
+function byValueArgumentsOfEveryKindAreAccepted() {
+  var t = new ActiveXObject("Pallwick.Tricks");
+  var threw = "";
+  try { t.DirScanSimple(new String(root + "\\")); } catch (e) { threw = "0x" + (e.number >>> 0).toString(16); }
+  checkEqual("", threw, "DirScanSimple(new String(path)) throws nothing");
+  checkEqual(2, entries(t.DirList).length, "the String object's text was listed");
+  t.ErrorNum = 0;
+  threw = "";
+  try { t.DirScanSimple(NaN); } catch (e) { threw = "0x" + (e.number >>> 0).toString(16); }
+  checkEqual("", threw, "DirScanSimple(NaN) throws nothing");
+  var p = root + "\\a.txt";
+  threw = "";
+  try { t.GetProperties(new String(p)); } catch (e) { threw = "0x" + (e.number >>> 0).toString(16); }
+  checkEqual("", threw, "GetProperties(new String(path)) throws nothing");
+  checkEqual(p, t.ThisItem.FullName, "ThisItem describes the String object's path");
+  checkEqual(10, t.ThisItem.ItemSize, "and its size");
+  threw = "";
+  try { t.FileScanSimple(new String(root), new String("*.log")); } catch (e) { threw = "0x" + (e.number >>> 0).toString(16); }
+  checkEqual("", threw, "FileScanSimple with two String objects throws nothing");
+  checkEqual(root + "\\b.log", t.FileList.Item(1), "the filter object's text was used");
+}
+
 runGroup(argumentsAreNotRewritten);
 runGroup(collectionsReadAsScriptsExpect);
 runGroup(countReadsAsAProperty);
@@ -121,5 +145,6 @@ runGroup(fileScansList);
 runGroup(propertiesHaveTheirTypes);
 runGroup(fileOperationsAnswerBooleans);
 runGroup(errorNumOutOfRangeThrows);
+runGroup(byValueArgumentsOfEveryKindAreAccepted);
 fso.DeleteFolder(root, true);
 finish();
