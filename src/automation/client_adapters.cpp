@@ -3,6 +3,7 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "automation/collection_object.h"
@@ -11,6 +12,7 @@
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 #include "automation/item_desc_object.h"
+#include "automation/own_objects.h"
 #include "automation/variant_value.h"
 
 using Microsoft::WRL::ComPtr;
@@ -85,8 +87,7 @@ class ClientCollection final : public ClientObject, public Collection {
 
   Outcome<Value> Item(std::int32_t position) override {
     Variant index, result;
-    V_VT(&index) = VT_I4;
-    V_I4(&index) = position;
+    SetPosition(position, index);
     if (Status called = Call(dispid::kCollectionItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &index, 1, &result);
         !called)
       return called.error();
@@ -98,7 +99,7 @@ class ClientCollection final : public ClientObject, public Collection {
     if (Status called = Call(dispid::kCollectionCount, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, 0, &result);
         !called)
       return called.error();
-    if (HRESULT hr = VariantChangeType(&number, &result, 0, VT_I4); FAILED(hr)) {
+    if (HRESULT hr = ChangeType(result, VT_I4, 0, number); FAILED(hr)) {
       CallException none;
       return FailureOfCall(hr, none);
     }
@@ -107,9 +108,21 @@ class ClientCollection final : public ClientObject, public Collection {
 
   Status Remove(std::int32_t position) override {
     Variant index;
-    V_VT(&index) = VT_I4;
-    V_I4(&index) = position;
+    SetPosition(position, index);
     return Call(dispid::kCollectionRemove, DISPATCH_METHOD, &index, 1);
+  }
+
+ private:
+  // The operations count positions in 16-bit integers, and a client's collection receives them so;
+  // only a position past that range, which the wide counters reach, goes as a 32-bit one.
+  static void SetPosition(std::int32_t position, VARIANT& index) {
+    if (position >= std::numeric_limits<SHORT>::min() && position <= std::numeric_limits<SHORT>::max()) {
+      V_VT(&index) = VT_I2;
+      V_I2(&index) = static_cast<SHORT>(position);
+    } else {
+      V_VT(&index) = VT_I4;
+      V_I4(&index) = position;
+    }
   }
 };
 
@@ -134,25 +147,30 @@ class ClientItemDesc final : public ClientObject, public ItemDesc {
   static DISPID IdOf(ItemField field) { return dispid::kFirstItemField + static_cast<DISPID>(field); }
 };
 
+// One of ours is known by its pointer alone, the one it was handed out as, or the one a client's
+// QueryInterface answers with; whatever else an object claims, it is used through its IDispatch.
 template <class Port, class Own, class Adapter>
-std::shared_ptr<Port> FromClient(IUnknown* object, REFIID own, REFIID iid) {
+std::shared_ptr<Port> FromClient(IUnknown* object, REFIID iid) {
   if (!object) return nullptr;
-  ComPtr<IUnknown> ours;
-  if (SUCCEEDED(object->QueryInterface(own, &ours)))
-    return HoldPort<Port>(static_cast<Own*>(static_cast<typename Own::Primary*>(ours.Detach())));
   ComPtr<IDispatch> theirs;
-  if (FAILED(object->QueryInterface(iid, &theirs))) return nullptr;
-  return std::make_shared<Adapter>(std::move(theirs));
+  Own* ours = OwnObject<Own>::Find(object);
+  if (!ours) {
+    if (FAILED(object->QueryInterface(iid, &theirs)) || !theirs) return nullptr;
+    ours = OwnObject<Own>::Find(theirs.Get());
+  }
+  if (!ours) return std::make_shared<Adapter>(std::move(theirs));
+  ours->AddRef();
+  return HoldPort<Port>(ours);
 }
 
 }  // namespace
 
 std::shared_ptr<Collection> CollectionFromClient(IUnknown* object) {
-  return FromClient<Collection, CollectionObject, ClientCollection>(object, kIidOwnCollection, kIidCollection);
+  return FromClient<Collection, CollectionObject, ClientCollection>(object, kIidCollection);
 }
 
 std::shared_ptr<ItemDesc> ItemDescFromClient(IUnknown* object) {
-  return FromClient<ItemDesc, ItemDescObject, ClientItemDesc>(object, kIidOwnItemDesc, kIidItemDesc);
+  return FromClient<ItemDesc, ItemDescObject, ClientItemDesc>(object, kIidItemDesc);
 }
 
 }  // namespace pallwick::automation

@@ -1,7 +1,7 @@
 #pragma once
-// The collection or description a client assigns to DirList, FileList or ThisItem. One of ours is
-// used directly; any other object with that interface (made by the client, say) is used through its
-// IDispatch, and its failures reach the failure policy with the platform's numbering.
+// The collection or description a client assigns to DirList, FileList or ThisItem. One of ours, known
+// by its pointer, is used directly; any other object with that interface (made by the client, say) is
+// used through its IDispatch, and its failures reach the failure policy with the platform's numbering.
 
 #include <unknwn.h>
 

@@ -23,7 +23,7 @@ HRESULT IndexOf(const VARIANT* argument, std::optional<CollectionIndex>& index) 
     return S_OK;
   }
   Variant position;
-  const HRESULT hr = VariantChangeType(&position, const_cast<VARIANT*>(argument), 0, VT_I4);
+  const HRESULT hr = ChangeType(*argument, VT_I4, 0, position);
   if (hr == DISP_E_OVERFLOW) return ReportFailure(Failure(failure::kOverflow));
   if (FAILED(hr)) return ReportFailure(Failure(failure::kTypeMismatch));
   index = static_cast<std::int32_t>(V_I4(&position));
@@ -41,7 +41,7 @@ std::shared_ptr<Collection> CollectionObject::New() { return HoldPort<Collection
 
 HRESULT CollectionObject::QueryInterface(REFIID iid, void** result) {
   if (!result) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidCollection || iid == kIidOwnCollection)
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidCollection)
     *result = static_cast<ICollection*>(this);
   else if (iid == IID_ISupportErrorInfo)
     *result = static_cast<ISupportErrorInfo*>(this);

@@ -9,6 +9,7 @@
 #include "automation/dual.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
+#include "automation/own_objects.h"
 #include "platform/keyed_collection.h"
 
 namespace pallwick::automation {
@@ -48,6 +49,7 @@ class CollectionObject final : public Dual<ICollection, kIidCollection>,
   ~CollectionObject() = default;
 
   ComLifetime life_;
+  OwnObject<CollectionObject> own_{this};
   KeyedCollection items_;
 };
 

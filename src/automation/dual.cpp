@@ -1,5 +1,6 @@
 #include "automation/dual.h"
 
+#include "automation/dispatch_arguments.h"
 #include "automation/module.h"
 #include "automation/variant_value.h"
 
@@ -23,6 +24,7 @@ HRESULT TypeInfoDispatch::GetTypeInfo(UINT index, LCID, ITypeInfo** result) {
 
 HRESULT TypeInfoDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (HRESULT hr = CheckNames(names, count, ids); FAILED(hr)) return hr;
   if (!info_) return TYPE_E_CANTLOADLIBRARY;
   return info_->GetIDsOfNames(names, count, ids);
 }
@@ -31,11 +33,16 @@ HRESULT TypeInfoDispatch::Invoke(void* instance, DISPID id, REFIID riid, WORD fl
                                  VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if (!info_) return TYPE_E_CANTLOADLIBRARY;
+  DISPPARAMS none{};
+  if (!params) params = &none;
+  if (HRESULT hr = CheckArguments(*params, argumentError); FAILED(hr)) return hr;
+  PrivateArguments arguments(*params, (flags & DISPATCH_METHOD) && in_out_.Has(info_.Get(), id));
+  if (FAILED(arguments.status())) return arguments.status();
   // ITypeInfo::Invoke turns a member's failing HRESULT into DISP_E_EXCEPTION with EXCEPINFO taken from
   // the thread's error info (scode, description, source): what a member left there must be its own.
   SetErrorInfo(0, nullptr);
-  const HRESULT hr = info_->Invoke(instance, id, flags, params, result, exception, argumentError);
-  if (hr != DISP_E_MEMBERNOTFOUND || !params) return hr;
+  const HRESULT hr = info_->Invoke(instance, id, flags, arguments.get(), result, exception, argumentError);
+  if (hr != DISP_E_MEMBERNOTFOUND) return hr;
   // The platform matches the kind of a call to the member's kind strictly; script engines count on
   // the usual leniency. JScript reads t.DirList.Count as a property, where Count is a method ...
   if (flags == DISPATCH_PROPERTYGET && params->cArgs == 0)
@@ -43,7 +50,6 @@ HRESULT TypeInfoDispatch::Invoke(void* instance, DISPID id, REFIID riid, WORD fl
   // ... and calls t.DirList(1) as a method, meaning the default member of the object DirList holds.
   if (!(flags & DISPATCH_METHOD) || params->cArgs == 0) return hr;
   Variant object;
-  DISPPARAMS none{};
   if (FAILED(info_->Invoke(instance, id, DISPATCH_PROPERTYGET, &none, &object, nullptr, nullptr)) ||
       V_VT(&object) != VT_DISPATCH || !V_DISPATCH(&object))
     return hr;

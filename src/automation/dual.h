@@ -6,6 +6,8 @@
 #include <oaidl.h>
 #include <wrl/client.h>
 
+#include "automation/dispatch_arguments.h"
+
 namespace pallwick::automation {
 
 // The dispatch half of one object's dual interface.
@@ -22,6 +24,7 @@ class TypeInfoDispatch {
 
  private:
   Microsoft::WRL::ComPtr<ITypeInfo> info_;
+  InOutMembers in_out_;
 };
 
 // Implements IDispatch for `Interface`, whose type description is `Iid`.

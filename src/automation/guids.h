@@ -19,11 +19,6 @@ inline constexpr GUID kIidTricksEvents = {0x5531EA0B, 0xA66C, 0x11D1, {0x97, 0x8
 // The keyed collection's interface: the identifier scripts and other libraries know it by.
 inline constexpr GUID kIidCollection = {0xA4C46780, 0x499F, 0x101B, {0xBB, 0x78, 0x00, 0xAA, 0x00, 0x38, 0x3C, 0xBB}};
 
-// Answered only by this module's own collections and descriptions, so that an interface pointer a
-// client hands back can be recognised as one of ours and used directly.
-inline constexpr GUID kIidOwnCollection = {0x6B1F4D2E, 0x3C55, 0x4E0A, {0x9A, 0x61, 0x27, 0xD0, 0x8C, 0x4B, 0x15, 0xE3}};
-inline constexpr GUID kIidOwnItemDesc = {0x6B1F4D2F, 0x3C55, 0x4E0A, {0x9A, 0x61, 0x27, 0xD0, 0x8C, 0x4B, 0x15, 0xE3}};
-
 // The standard OLE automation library, whence IDispatch.
 inline constexpr GUID kLibraryIdStdOle = {0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 // The automation marshaller, the proxy and stub of every dual and dispatch interface.

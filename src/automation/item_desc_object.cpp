@@ -18,7 +18,7 @@ HRESULT ItemDescObject::Create(REFIID iid, void** result) {
 
 HRESULT ItemDescObject::QueryInterface(REFIID iid, void** result) {
   if (!result) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidItemDesc || iid == kIidOwnItemDesc) {
+  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidItemDesc) {
     *result = static_cast<IItemDesc*>(this);
     AddRef();
     return S_OK;

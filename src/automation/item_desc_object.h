@@ -8,6 +8,7 @@
 #include "automation/dual.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
+#include "automation/own_objects.h"
 #include "component/item_desc.h"
 
 namespace pallwick::automation {
@@ -56,6 +57,7 @@ class ItemDescObject final : public Dual<IItemDesc, kIidItemDesc>, public ItemDe
   HRESULT Write(ItemField field, VARIANT* value);
 
   ComLifetime life_;
+  OwnObject<ItemDescObject> own_{this};
   ItemRecord record_;
 };
 

@@ -9,6 +9,20 @@ namespace pallwick::automation {
 
 namespace {
 
+// How many references and default values are followed to reach a value. A longer chain (a reference
+// to itself, an object whose default value is itself) has no value: the platform would follow it
+// until the stack or the patience of the caller ran out.
+constexpr int kMostIndirections = 16;
+
+// The object a VARIANT holds, directly or by a typed reference; null for anything else.
+IDispatch* ObjectOf(const VARIANT& variant) {
+  switch (V_VT(&variant)) {
+    case VT_DISPATCH: return V_DISPATCH(&variant);
+    case VT_BYREF | VT_DISPATCH: return *V_DISPATCHREF(&variant);
+    default: return nullptr;
+  }
+}
+
 // A client's value carried through the core untouched.
 class VariantValue final : public OpaqueValue {
  public:
@@ -22,8 +36,7 @@ class VariantValue final : public OpaqueValue {
 
   Outcome<Text> TextForm() const override {
     Variant text;
-    const HRESULT hr = VariantChangeTypeEx(&text, const_cast<VARIANT*>(&variant_), LOCALE_USER_DEFAULT,
-                                           VARIANT_ALPHABOOL, VT_BSTR);
+    const HRESULT hr = ChangeType(variant_, VT_BSTR, VARIANT_ALPHABOOL, text);
     if (SUCCEEDED(hr)) return TextOfBstr(V_BSTR(&text));
     if (hr == DISP_E_OVERFLOW) return Failure(failure::kOverflow);
     if (hr == E_OUTOFMEMORY) return Failure(failure::kOutOfMemory);
@@ -34,12 +47,52 @@ class VariantValue final : public OpaqueValue {
   VARIANT variant_;
 };
 
-const VARIANT* Referent(const VARIANT* variant) {
-  while (V_VT(variant) == (VT_BYREF | VT_VARIANT) && V_VARIANTREF(variant)) variant = V_VARIANTREF(variant);
-  return variant;
+// A by-reference argument that leads nowhere within kMostIndirections steps.
+class UnreachableValue final : public OpaqueValue {
+ public:
+  Outcome<Text> TextForm() const override { return Failure(failure::kTypeMismatch); }
+};
+
+// The VARIANT a chain of VT_BYREF|VT_VARIANT ends at. DISP_E_BADVARTYPE for a reference whose
+// pointer is NULL, DISP_E_TYPEMISMATCH for a chain longer than kMostIndirections.
+HRESULT Referent(VARIANT* variant, VARIANT*& referent) {
+  for (int step = 0; V_VT(variant) == (VT_BYREF | VT_VARIANT); ++step) {
+    if (!V_VARIANTREF(variant)) return DISP_E_BADVARTYPE;
+    if (step == kMostIndirections) return DISP_E_TYPEMISMATCH;
+    variant = V_VARIANTREF(variant);
+  }
+  if ((V_VT(variant) & VT_BYREF) && !V_BYREF(variant)) return DISP_E_BADVARTYPE;
+  referent = variant;
+  return S_OK;
 }
 
 }  // namespace
+
+HRESULT CheckVariant(const VARIANT& variant) {
+  VARIANT* referent = nullptr;
+  const HRESULT hr = Referent(const_cast<VARIANT*>(&variant), referent);
+  return hr == DISP_E_BADVARTYPE ? hr : S_OK;
+}
+
+HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& result) {
+  // The platform's own conversion asks an object for its default value and converts that, for as long
+  // as an object comes back; here the objects are asked first, a bounded number of times.
+  Variant value;
+  const VARIANT* current = &source;
+  for (int depth = 0; IDispatch* object = ObjectOf(*current); ++depth) {
+    if (depth == kMostIndirections) return DISP_E_TYPEMISMATCH;
+    Variant next;
+    DISPPARAMS none{};
+    const HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                      &next, nullptr, nullptr);
+    if (FAILED(hr)) return hr;
+    VariantClear(&value);
+    static_cast<VARIANT&>(value) = next;
+    VariantInit(&next);
+    current = &value;
+  }
+  return VariantChangeTypeEx(&result, const_cast<VARIANT*>(current), LOCALE_USER_DEFAULT, flags, type);
+}
 
 Bstr::Bstr(const Text& text)
     : bstr_(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()))) {
@@ -51,8 +104,10 @@ Text TextOfBstr(BSTR bstr) {
 }
 
 HRESULT ValueOfVariant(const VARIANT& variant, Value& value) {
+  VARIANT* referent = nullptr;
+  if (HRESULT hr = Referent(const_cast<VARIANT*>(&variant), referent); FAILED(hr)) return hr;
   Variant copy;
-  const HRESULT hr = VariantCopyInd(&copy, const_cast<VARIANT*>(Referent(&variant)));
+  const HRESULT hr = VariantCopyInd(&copy, referent);
   if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
   if (FAILED(hr)) return hr;
   switch (V_VT(&copy)) {
@@ -98,32 +153,42 @@ void SetAbsent(VARIANT& variant) {
 }
 
 bool IsAbsent(const VARIANT& variant) {
-  const VARIANT* referent = Referent(&variant);
-  return V_VT(referent) == VT_ERROR && V_ERROR(referent) == DISP_E_PARAMNOTFOUND;
+  VARIANT* referent = nullptr;
+  return SUCCEEDED(Referent(const_cast<VARIANT*>(&variant), referent)) && V_VT(referent) == VT_ERROR &&
+         V_ERROR(referent) == DISP_E_PARAMNOTFOUND;
 }
 
-VariantArgument::VariantArgument(VARIANT* argument)
-    : target_(argument ? const_cast<VARIANT*>(Referent(argument)) : nullptr),
-      before_(),
-      status_(target_ ? ValueOfVariant(*target_, before_) : E_POINTER),
-      value_(before_) {}
+VariantArgument::VariantArgument(VARIANT* argument) : status_(argument ? S_OK : E_POINTER) {
+  if (FAILED(status_)) return;
+  status_ = Referent(argument, target_);
+  if (status_ == DISP_E_TYPEMISMATCH) {
+    // A reference that leads nowhere is a value without a text form; the operation records that.
+    before_ = Value(Value::Opaque(std::make_shared<UnreachableValue>()));
+    status_ = S_OK;
+  } else if (SUCCEEDED(status_)) {
+    status_ = ValueOfVariant(*target_, before_);
+  }
+  value_ = before_;
+}
 
 void VariantArgument::WriteBack() {
-  if (FAILED(status_) || value_ == before_) return;
+  if (FAILED(status_) || !target_ || value_ == before_) return;
+  // A typed reference can hold only its own type: text goes back into a reference to text or into
+  // the VARIANT itself, and a reference to a number or an object is left as it was.
+  const bool text_reference = V_VT(target_) == (VT_BYREF | VT_BSTR);
+  if ((V_VT(target_) & VT_BYREF) && !text_reference) return;
   Variant fresh;
   const HRESULT hr = StoreValue(value_, fresh);
   if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
   if (FAILED(hr)) return;
-  if (V_VT(target_) == (VT_BYREF | VT_BSTR) && V_VT(&fresh) == VT_BSTR) {
-    // A typed reference to text keeps its type; only the text it refers to changes.
+  if (text_reference) {
+    if (V_VT(&fresh) != VT_BSTR) return;
     SysFreeString(*V_BSTRREF(target_));
     *V_BSTRREF(target_) = V_BSTR(&fresh);
-    VariantInit(&fresh);
-    return;
+  } else {
+    VariantClear(target_);
+    *target_ = fresh;
   }
-  // A reference VARIANT owns nothing; any other VARIANT is cleared before it takes the new value.
-  if (!(V_VT(target_) & VT_BYREF)) VariantClear(target_);
-  *target_ = fresh;
   VariantInit(&fresh);
 }
 

@@ -39,8 +39,18 @@ struct Variant : VARIANT {
 
 Text TextOfBstr(BSTR bstr);
 
-// The value a VARIANT holds, following VT_BYREF|VT_VARIANT to the variable it refers to. Fails only
-// for a VARIANT the platform cannot copy.
+// DISP_E_BADVARTYPE for a VARIANT that is a reference with a NULL pointer, or a chain of
+// VT_BYREF|VT_VARIANT that ends in one; S_OK otherwise.
+HRESULT CheckVariant(const VARIANT& variant);
+
+// The platform's conversion of `source` to `type` into `result` (which holds nothing to clear), with
+// the default values of objects followed at most a few levels deep: an object whose default value is
+// itself converts to nothing (DISP_E_TYPEMISMATCH).
+HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& result);
+
+// The value a VARIANT holds, following VT_BYREF|VT_VARIANT to the variable it refers to, at most a few
+// levels deep. Fails for a reference with a NULL pointer (DISP_E_BADVARTYPE), a chain that goes on
+// further (DISP_E_TYPEMISMATCH) and a VARIANT the platform cannot copy.
 HRESULT ValueOfVariant(const VARIANT& variant, Value& value);
 // Stores `value` into `variant`, which holds nothing that needs clearing.
 HRESULT StoreValue(const Value& value, VARIANT& variant);
@@ -49,7 +59,8 @@ void SetAbsent(VARIANT& variant);
 bool IsAbsent(const VARIANT& variant);
 
 // A by-reference argument: its value for the operation, written back to the client's variable only
-// when the operation changed it, so a number the operation merely read stays exactly as it was.
+// when the operation changed it, so a number the operation merely read stays exactly as it was. A
+// reference that leads nowhere is a value without a text form; one with a NULL pointer fails status().
 class VariantArgument {
  public:
   explicit VariantArgument(VARIANT* argument);
@@ -60,9 +71,9 @@ class VariantArgument {
   void WriteBack();
 
  private:
-  VARIANT* target_;
+  HRESULT status_;
+  VARIANT* target_ = nullptr;
   Value before_;
-  HRESULT status_;  // after before_, which it fills
   Value value_;
 };
 

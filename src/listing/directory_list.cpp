@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "component/failures.h"
+
 #include "listing/directory_cursor.h"
 #include "listing/list_additions.h"
 #include "listing/list_emptying.h"
@@ -44,7 +46,8 @@ void DirScanSimple(Tricks& tricks, Value& OrigPath) {
 }
 
 namespace {
-enum class Match { Yes, No, Failed };
+// A failed test removes the entry; Unreadable is the failure to read the entry at all.
+enum class Match { Yes, No, Failed, Unreadable };
 
 // Whether `str` occurs in the entry at `position`, as the text test sees it. Null on either side
 // matches nothing and is no failure.
@@ -53,7 +56,7 @@ Match Contains(Tricks& tricks, std::int32_t position, const Value& str) {
   Outcome<Value> entry = tricks.DirList()->Item(position);
   if (!entry) {
     tricks.Record(entry.error());
-    return Match::Failed;
+    return Match::Unreadable;
   }
   if (entry.value().IsNull()) return Match::No;
   Outcome<Text> haystack = TextOf(entry.value());
@@ -80,6 +83,10 @@ std::int16_t RemoveFromDirList(Tricks& tricks, const Value& str) {
   else
     tricks.Record(count.error());
 
+  // A client's collection may answer anything, so the loop also ends where a truthful one could not
+  // go on: once it has let more entries be removed than it first counted and still counts more, or
+  // at a position within its count where the entry can neither be read nor removed.
+  std::int64_t taken = 0;
   bool removal_failed_here = false;
   for (std::int64_t index = 1; index <= bound; ++index) {
     Outcome<std::int32_t> count = tricks.DirList()->Count();
@@ -88,14 +95,20 @@ std::int16_t RemoveFromDirList(Tricks& tricks, const Value& str) {
       break;
     }
     if (index > count.value()) break;
+    if (taken == bound) {
+      tricks.Record(Failure(failure::kSubscriptOutOfRange));
+      break;
+    }
     const auto position = static_cast<std::int32_t>(index);
-    if (Contains(tricks, position, str) == Match::No) {
+    const Match match = Contains(tricks, position, str);
+    if (match == Match::No) {
       removal_failed_here = false;
       continue;
     }
     Status removal = tricks.DirList()->Remove(position);
     if (!removal) {
       tricks.Record(removal.error());
+      if (match == Match::Unreadable) break;
       // A failed removal still counts and the same position is examined again; if that removal
       // fails too the entry is left where it is, since it would otherwise be tried for ever.
       if (removal_failed_here) {
@@ -105,6 +118,7 @@ std::int16_t RemoveFromDirList(Tricks& tricks, const Value& str) {
       removal_failed_here = true;
     } else {
       removal_failed_here = false;
+      ++taken;
     }
     --index;
     ++removed;

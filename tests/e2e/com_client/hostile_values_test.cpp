@@ -134,6 +134,9 @@ TEST_F(HostileValues, SelfReferencesEndInATypeMismatch) {
     for (bool by_dispatch : {false, true}) {
       SCOPED_TRACE(std::string(row.name) + (by_dispatch ? ", IDispatch" : ", vtable"));
       tricks_ = NewTricks();
+      ComPtr<EventSink> sink;
+      sink.Attach(new EventSink(tricks_.Get()));
+      Connection connection(tricks_.Get(), sink.Get());
       // The operation owns an in/out argument given through the vtable, and may replace it.
       Variant argument, again, result;
       ASSERT_EQ(S_OK, VariantCopy(argument.get(), const_cast<VARIANT*>(&row.argument)));
@@ -142,16 +145,24 @@ TEST_F(HostileValues, SelfReferencesEndInATypeMismatch) {
                              ? Dispatch(tricks_.Get(), kDirScanSimple, DISPATCH_METHOD, {row.argument}, result.out())
                              : tricks_->DirScanSimple(argument.get(), result.out());
       EXPECT_EQ(S_OK, hr);
-      EXPECT_EQ(row.error_num, ErrorNum(tricks_.Get()));
+      // The normalisation's failure comes first; what the listing of the root then records is not
+      // this test's business.
       if (row.error_num) {
-        EXPECT_EQ(L"Type mismatch", ErrorDesc(tricks_.Get()));
+        ASSERT_FALSE(sink->seen.empty());
+        EXPECT_EQ(row.error_num, sink->seen.front());
       } else {
+        EXPECT_EQ(0, sink->events);
         EXPECT_EQ(row.entries, DirList(tricks_.Get()).size());
       }
+      sink->seen.clear();
       Variant answer;
-      ASSERT_EQ(S_OK, tricks_->put_ErrorNum(0));
       EXPECT_EQ(S_OK, tricks_->GetProperties(again.get(), answer.out()));
-      EXPECT_EQ(row.error_num ? 13 : 0, ErrorNum(tricks_.Get()));
+      if (row.error_num) {
+        ASSERT_FALSE(sink->seen.empty());
+        EXPECT_EQ(row.error_num, sink->seen.front());
+      } else {
+        EXPECT_TRUE(sink->seen.empty());
+      }
     }
   }
   EXPECT_EQ(&self_reference, self_reference.pvarVal);
@@ -211,7 +222,9 @@ TEST_F(HostileValues, ATypedReferenceBehindAVariantReferenceKeepsItsType) {
   EXPECT_EQ(VT_BYREF | VT_I2, to_number.vt);
   EXPECT_EQ(&number, to_number.piVal);
   EXPECT_EQ(5, number);
+  EXPECT_EQ(76, ErrorNum(tricks_.Get()));  // the directory "5" is not there
 
+  ASSERT_EQ(S_OK, tricks_->put_ErrorNum(0));
   Bstr path(tree_.root() + L"\\");
   BSTR text = path.get();
   VARIANT to_text = Reference(VT_BSTR, &text);

@@ -121,7 +121,9 @@ function byValueArgumentsOfEveryKindAreAccepted() {
   var threw = "";
   try { t.DirScanSimple(new String(root + "\\")); } catch (e) { threw = "0x" + (e.number >>> 0).toString(16); }
   checkEqual("", threw, "DirScanSimple(new String(path)) throws nothing");
-  checkEqual(2, entries(t.DirList).length, "the String object's text was listed");
+  var plain = new ActiveXObject("Pallwick.Tricks");
+  plain.DirScanSimple(root);
+  checkEqual(entries(plain.DirList).join("|"), entries(t.DirList).join("|"), "the String object's text was listed");
   t.ErrorNum = 0;
   threw = "";
   try { t.DirScanSimple(NaN); } catch (e) { threw = "0x" + (e.number >>> 0).toString(16); }
