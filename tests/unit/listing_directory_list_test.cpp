@@ -204,5 +204,42 @@ TEST(RemoveFromDirList, AnEntryThatCannotBeRemovedIsTriedAgainOnceAndLeft) {
   EXPECT_EQ(EventNumbers(rig.events), Numbers(4, failure::kSubscriptOutOfRange));
 }
 
+// A client's collection that lies about its count or its entries: the filtering ends within a few
+// calls. A count beyond the list ends where the first position past the list can be neither read nor
+// removed; removals that keep their entries end once as many were taken as the list first counted.
+TEST(RemoveFromDirList, EndsWithinAFewCallsWhateverTheCollectionAnswers) {
+  struct Lie {
+    const char* label;
+    void (*set)(LyingCollection&);
+    std::int16_t removed;
+    std::int32_t left;
+    Numbers failures;
+  };
+  const Numbers three_mismatches(3, failure::kTypeMismatch);
+  Numbers mismatches_then_count = three_mismatches;
+  mismatches_then_count.push_back(failure::kSubscriptOutOfRange);
+  const Lie lies[] = {
+      {"Count 40000 for three entries", [](LyingCollection& c) { c.count_answer = 40000; }, 2, 1,
+       Numbers(2, failure::kSubscriptOutOfRange)},
+      {"entries without text, removals keep them",
+       [](LyingCollection& c) { c.items_without_text = true, c.removals_keep_entries = true; }, 3, 3,
+       mismatches_then_count},
+      {"entries without text", [](LyingCollection& c) { c.items_without_text = true; }, 3, 0, three_mismatches},
+      {"Count fails", [](LyingCollection& c) { c.count_fails = true; }, 0, 3, Numbers{failure::kSubscriptOutOfRange}},
+  };
+  for (const Lie& lie : lies) {
+    Rig rig;
+    auto liar = std::make_shared<LyingCollection>();
+    for (const char16_t* entry : {u"C:\\a\\x", u"C:\\b", u"C:\\a\\y"})
+      ASSERT_TRUE(liar->Add(Value(entry), std::nullopt).ok());
+    lie.set(*liar);
+    rig.tricks.SetDirList(liar);
+    EXPECT_EQ(RemoveFromDirList(rig.tricks, Value(u"\\a\\")), lie.removed) << lie.label;
+    EXPECT_LT(liar->calls, 20) << lie.label;
+    EXPECT_EQ(liar->Size(), lie.left) << lie.label;
+    EXPECT_EQ(EventNumbers(rig.events), lie.failures) << lie.label;
+  }
+}
+
 }  // namespace
 }  // namespace pallwick::testing

@@ -53,5 +53,41 @@ TEST(CleanList, AnEntryThatCannotBeRemovedEndsTheLoopAfterTwoRecordedFailures) {
   }
 }
 
+// A collection that lies about its count ends the loop after a few rounds with the lie recorded (9),
+// whichever list it is; one whose count cannot be read ends it after the second failed count.
+TEST(CleanList, EndsAfterAFewRoundsWhateverTheCollectionAnswers) {
+  struct Lie {
+    const char* label;
+    void (*set)(LyingCollection&);
+    std::int32_t left;
+    Numbers failures;
+  };
+  const Lie lies[] = {
+      {"Count stays 1", [](LyingCollection& c) { c.count_answer = 1; }, 2, Numbers{failure::kSubscriptOutOfRange}},
+      {"Count stays 1, removals keep the entries",
+       [](LyingCollection& c) { c.count_answer = 1, c.removals_keep_entries = true; }, 4,
+       Numbers{failure::kSubscriptOutOfRange}},
+      {"Count stays 40000", [](LyingCollection& c) { c.count_answer = 40000, c.removals_keep_entries = true; }, 4,
+       Numbers{failure::kSubscriptOutOfRange}},
+      {"Count fails", [](LyingCollection& c) { c.count_fails = true; }, 3, Numbers(2, failure::kSubscriptOutOfRange)},
+      {"Count fails, removals keep the entries",
+       [](LyingCollection& c) { c.count_fails = true, c.removals_keep_entries = true; }, 4,
+       Numbers(2, failure::kSubscriptOutOfRange)},
+  };
+  for (const Emptying& e : kEmptyings) {
+    for (const Lie& lie : lies) {
+      Rig rig;
+      auto liar = std::make_shared<LyingCollection>();
+      for (int i = 0; i < 4; ++i) ASSERT_TRUE(liar->Add(Value(u"x" + Decimal(i)), std::nullopt).ok());
+      lie.set(*liar);
+      (rig.tricks.*e.assign)(liar);
+      e.clean(rig.tricks);
+      EXPECT_LT(liar->calls, 20) << e.label << ", " << lie.label;
+      EXPECT_EQ(liar->Size(), lie.left) << e.label << ", " << lie.label;
+      EXPECT_EQ(EventNumbers(rig.events), lie.failures) << e.label << ", " << lie.label;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pallwick::testing

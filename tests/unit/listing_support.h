@@ -95,5 +95,41 @@ class StubbornCollection final : public Collection {
   KeyedCollection inner_;
 };
 
+// A client's collection that lies, as a careless or hostile one may: a fixed answer of Count or its
+// failure (9), an entry without a text form at every position, or removals that answer success and
+// keep the entry. Counts every call, so a loop that would never end shows as a large number.
+class LyingCollection final : public Collection {
+ public:
+  std::optional<std::int32_t> count_answer;
+  bool count_fails = false;
+  bool items_without_text = false;
+  bool removals_keep_entries = false;
+  int calls = 0;
+  static constexpr int kCallLimit = 100000;
+
+  Status Add(Value item, const std::optional<Text>& key) override {
+    ++calls;
+    return inner_.Add(std::move(item), key);
+  }
+  Outcome<Value> Item(std::int32_t position) override {
+    if (++calls > kCallLimit) return Failure(40000);  // beyond ErrorNum: escapes and ends the operation
+    if (items_without_text) return OpaqueWithoutText();
+    return inner_.Item(position);
+  }
+  Outcome<std::int32_t> Count() override {
+    if (++calls > kCallLimit) return Failure(40000);
+    if (count_fails) return Failure(failure::kSubscriptOutOfRange);
+    return count_answer ? *count_answer : inner_.Count();
+  }
+  Status Remove(std::int32_t position) override {
+    if (++calls > kCallLimit) return Failure(40000);
+    return removals_keep_entries ? Succeeded() : inner_.Remove(position);
+  }
+  std::int32_t Size() { return inner_.Count().value(); }
+
+ private:
+  KeyedCollection inner_;
+};
+
 }  // namespace testing
 }  // namespace pallwick
