@@ -36,7 +36,7 @@ HRESULT TypeInfoDispatch::Invoke(void* instance, DISPID id, REFIID riid, WORD fl
   DISPPARAMS none{};
   if (!params) params = &none;
   if (HRESULT hr = CheckArguments(*params, argumentError); FAILED(hr)) return hr;
-  PrivateArguments arguments(*params, (flags & DISPATCH_METHOD) && in_out_.Has(info_.Get(), id));
+  PrivateArguments arguments(*params, shapes_.For(info_.Get(), id, flags));
   if (FAILED(arguments.status())) return arguments.status();
   // ITypeInfo::Invoke turns a member's failing HRESULT into DISP_E_EXCEPTION with EXCEPINFO taken from
   // the thread's error info (scode, description, source): what a member left there must be its own.

@@ -24,7 +24,7 @@ class TypeInfoDispatch {
 
  private:
   Microsoft::WRL::ComPtr<ITypeInfo> info_;
-  InOutMembers in_out_;
+  MemberShapes shapes_;
 };
 
 // Implements IDispatch for `Interface`, whose type description is `Iid`.

@@ -74,7 +74,7 @@ HRESULT CheckVariant(const VARIANT& variant) {
   return hr == DISP_E_BADVARTYPE ? hr : S_OK;
 }
 
-HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& result) {
+HRESULT ValueOfObject(const VARIANT& source, VARIANT& result) {
   // The platform's own conversion asks an object for its default value and converts that, for as long
   // as an object comes back; here the objects are asked first, a bounded number of times.
   Variant value;
@@ -91,7 +91,13 @@ HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& r
     VariantInit(&next);
     current = &value;
   }
-  return VariantChangeTypeEx(&result, const_cast<VARIANT*>(current), LOCALE_USER_DEFAULT, flags, type);
+  return VariantCopy(&result, const_cast<VARIANT*>(current));
+}
+
+HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& result) {
+  Variant value;
+  if (HRESULT hr = ValueOfObject(source, value); FAILED(hr)) return hr;
+  return VariantChangeTypeEx(&result, &value, LOCALE_USER_DEFAULT, flags, type);
 }
 
 Bstr::Bstr(const Text& text)

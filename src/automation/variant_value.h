@@ -43,9 +43,11 @@ Text TextOfBstr(BSTR bstr);
 // VT_BYREF|VT_VARIANT that ends in one; S_OK otherwise.
 HRESULT CheckVariant(const VARIANT& variant);
 
-// The platform's conversion of `source` to `type` into `result` (which holds nothing to clear), with
-// the default values of objects followed at most a few levels deep: an object whose default value is
-// itself converts to nothing (DISP_E_TYPEMISMATCH).
+// A copy of `source` in `result` (which holds nothing to clear), an object replaced by its default
+// value, followed at most a few levels deep: an object whose default value is itself has none
+// (DISP_E_TYPEMISMATCH).
+HRESULT ValueOfObject(const VARIANT& source, VARIANT& result);
+// The platform's conversion of `source` to `type` into `result`, objects taken by ValueOfObject.
 HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& result);
 
 // The value a VARIANT holds, following VT_BYREF|VT_VARIANT to the variable it refers to, at most a few

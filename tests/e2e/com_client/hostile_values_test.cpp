@@ -17,7 +17,7 @@ namespace e2e {
 namespace {
 
 constexpr HRESULT kOverflowError = HRESULT(0x800A0006);
-constexpr DISPID kDirList = 0x40030000, kErrorDesc = 0x40030008;
+constexpr DISPID kDirList = 0x40030000, kErrorNum = 0x40030007, kErrorDesc = 0x40030008;
 constexpr DISPID kDirScanRecursive = 0x60030005, kDirScanSimple = 0x60030007, kRemoveFromDirList = 0x60030008,
                  kFileScanSimple = 0x60030009, kFileScanRecursive = 0x6003000A, kGetProperties = 0x6003000B,
                  kIsExists = 0x6003000D;
@@ -114,6 +114,8 @@ TEST_F(HostileValues, SelfReferencesEndInATypeMismatch) {
   ComPtr<DefaultValueObject> itself, text;
   itself.Attach(new DefaultValueObject());
   text.Attach(new DefaultValueObject(tree_.root()));
+  ComPtr<DefaultValueObject> number;
+  number.Attach(new DefaultValueObject(L"7"));
   VARIANT self_reference;
   self_reference.vt = VT_BYREF | VT_VARIANT;
   self_reference.pvarVal = &self_reference;
@@ -165,6 +167,14 @@ TEST_F(HostileValues, SelfReferencesEndInATypeMismatch) {
       }
     }
   }
+  // The dispatcher converts a property's value to the property's type itself.
+  for (DISPID property : {kErrorNum, kErrorDesc}) {
+    SCOPED_TRACE(property);
+    EXPECT_EQ(DISP_E_TYPEMISMATCH, Dispatch(tricks_.Get(), property, DISPATCH_PROPERTYPUT, {Object(itself.Get())}));
+    EXPECT_EQ(S_OK, Dispatch(tricks_.Get(), property, DISPATCH_PROPERTYPUT, {Object(number.Get())}));
+  }
+  EXPECT_EQ(7, ErrorNum(tricks_.Get()));
+  EXPECT_EQ(L"7", ErrorDesc(tricks_.Get()));
   EXPECT_EQ(&self_reference, self_reference.pvarVal);
   EXPECT_EQ(VT_DISPATCH, object_by_reference.vt);
 }
