@@ -56,10 +56,10 @@ void MemberShapes::Read(ITypeInfo* info) {
       if (!(parameter.paramdesc.wParamFlags & PARAMFLAG_FRETVAL) && !IsInOutVariant(parameter)) in_out = false;
     }
     if (in_out) in_out_.push_back(function->memid);
-    const TYPEDESC& value = function->lprgelemdescParam[0].tdesc;
-    if (function->invkind == INVOKE_PROPERTYPUT && function->cParams == 1 && value.vt != VT_VARIANT &&
-        !IsVariantPointer(value))
-      typed_puts_.push_back(function->memid);
+    if (function->invkind == INVOKE_PROPERTYPUT && function->cParams == 1) {
+      const TYPEDESC& value = function->lprgelemdescParam[0].tdesc;
+      if (value.vt != VT_VARIANT && !IsVariantPointer(value)) typed_puts_.push_back(function->memid);
+    }
     info->ReleaseFuncDesc(function);
   }
 }
@@ -90,6 +90,7 @@ PrivateArguments::PrivateArguments(DISPPARAMS& params, Shielding shielding) : pa
     if (FAILED(status_)) return;
   }
 }
+
 PrivateArguments::~PrivateArguments() {
   for (VARIANT& copy : copies_) VariantClear(&copy);
 }

@@ -85,7 +85,8 @@ HRESULT ValueOfObject(const VARIANT& source, VARIANT& result) {
     DISPPARAMS none{};
     const HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
                                       &next, nullptr, nullptr);
-    if (FAILED(hr)) return hr;
+    // An object without a default value has no value of another type, as the platform's conversion says.
+    if (FAILED(hr)) return hr == E_OUTOFMEMORY ? hr : DISP_E_TYPEMISMATCH;
     VariantClear(&value);
     static_cast<VARIANT&>(value) = next;
     VariantInit(&next);
@@ -95,6 +96,8 @@ HRESULT ValueOfObject(const VARIANT& source, VARIANT& result) {
 }
 
 HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& result) {
+  if (!ObjectOf(source))
+    return VariantChangeTypeEx(&result, const_cast<VARIANT*>(&source), LOCALE_USER_DEFAULT, flags, type);
   Variant value;
   if (HRESULT hr = ValueOfObject(source, value); FAILED(hr)) return hr;
   return VariantChangeTypeEx(&result, &value, LOCALE_USER_DEFAULT, flags, type);

@@ -44,8 +44,8 @@ Text TextOfBstr(BSTR bstr);
 HRESULT CheckVariant(const VARIANT& variant);
 
 // A copy of `source` in `result` (which holds nothing to clear), an object replaced by its default
-// value, followed at most a few levels deep: an object whose default value is itself has none
-// (DISP_E_TYPEMISMATCH).
+// value, followed at most a few levels deep: an object whose default value is itself, or that has
+// none, fails with DISP_E_TYPEMISMATCH.
 HRESULT ValueOfObject(const VARIANT& source, VARIANT& result);
 // The platform's conversion of `source` to `type` into `result`, objects taken by ValueOfObject.
 HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& result);

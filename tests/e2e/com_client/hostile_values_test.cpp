@@ -171,6 +171,7 @@ TEST_F(HostileValues, SelfReferencesEndInATypeMismatch) {
   for (DISPID property : {kErrorNum, kErrorDesc}) {
     SCOPED_TRACE(property);
     EXPECT_EQ(DISP_E_TYPEMISMATCH, Dispatch(tricks_.Get(), property, DISPATCH_PROPERTYPUT, {Object(itself.Get())}));
+    EXPECT_TRUE(FAILED(Dispatch(tricks_.Get(), property, DISPATCH_PROPERTYPUT, {self_reference})));
     EXPECT_EQ(S_OK, Dispatch(tricks_.Get(), property, DISPATCH_PROPERTYPUT, {Object(number.Get())}));
   }
   EXPECT_EQ(7, ErrorNum(tricks_.Get()));
@@ -329,8 +330,8 @@ TEST(LyingCollections, EveryLoopOverAClientCollectionEnds) {
       {"Count stays 1, CleanDirList", [](ScriptedCollection& c) { c.count_answer = 1; }, Operation::kCleanDirList, 9,
        0, 1},
       {"Count stays 1 and Remove keeps, CleanFileList",
-       [](ScriptedCollection& c) { c.count_answer = 1, c.remove_keeps_entries = true; }, Operation::kCleanFileList, 9, 0,
-       3},
+       [](ScriptedCollection& c) { c.count_answer = 1, c.remove_keeps_entries = true; }, Operation::kCleanFileList,
+       9, 0, 3},
       {"Count fails with 9, CleanDirList", [](ScriptedCollection& c) { c.count_failure = HRESULT(0x800A0009); },
        Operation::kCleanDirList, 9, 0, 2},
       {"Count fails with 9 and Remove keeps, CleanFileList",
