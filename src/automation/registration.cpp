@@ -1,20 +1,17 @@
 #include "automation/registration.h"
 
+#include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "automation/guids.h"
 #include "automation/module.h"
+#include "automation/registration_table.h"
 
 namespace pallwick::automation {
 
 namespace {
-
-#ifdef _WIN64
-constexpr const wchar_t* kTarget = L"win64";
-#else
-constexpr const wchar_t* kTarget = L"win32";
-#endif
 
 class RegistryKey {
  public:
@@ -31,48 +28,45 @@ class RegistryKey {
   HKEY key_ = nullptr;
 };
 
-std::wstring Braced(REFGUID guid) {
-  wchar_t text[40];
-  StringFromGUID2(guid, text, 40);
-  return text;
-}
+HRESULT HresultOf(LSTATUS status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
 
-HRESULT Failed(LSTATUS status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
+const wchar_t* ValueName(const RegistryText& text) { return text.name.empty() ? nullptr : text.name.c_str(); }
 
-// Sets a text value (the default value when `name` is null) of HKCR\`path`, creating the key.
-HRESULT SetText(const std::wstring& path, const wchar_t* name, const std::wstring& data) {
+HRESULT Write(const RegistryText& text) {
   RegistryKey key;
-  if (HRESULT hr = Failed(RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                                          key.out(), nullptr));
+  if (HRESULT hr = HresultOf(RegCreateKeyExW(HKEY_CLASSES_ROOT, text.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                             nullptr, key.out(), nullptr));
       FAILED(hr))
     return hr;
-  return Failed(RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                               static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))));
+  return HresultOf(RegSetValueExW(key.get(), ValueName(text), 0, REG_SZ,
+                                  reinterpret_cast<const BYTE*>(text.data.c_str()),
+                                  static_cast<DWORD>((text.data.size() + 1) * sizeof(wchar_t))));
 }
 
-struct Value {
-  std::wstring path;
-  const wchar_t* name;  // null: the key's default value
-  std::wstring data;
-};
-
-HRESULT SetAll(const std::vector<Value>& values) {
-  for (const Value& value : values)
-    if (HRESULT hr = SetText(value.path, value.name, value.data); FAILED(hr)) return hr;
+HRESULT WriteAll(const std::vector<RegistryText>& entries) {
+  for (const RegistryText& entry : entries)
+    if (HRESULT hr = Write(entry); FAILED(hr)) return hr;
   return S_OK;
+}
+
+// The text of a value (the default value when `name` is empty); nothing when it is missing.
+std::optional<std::wstring> Read(const std::wstring& key, const std::wstring& name) {
+  const wchar_t* value = name.empty() ? nullptr : name.c_str();
+  DWORD size = 0;
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    return std::nullopt;
+  std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+  size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), value, RRF_RT_REG_SZ, nullptr, data.data(), &size) !=
+      ERROR_SUCCESS)
+    return std::nullopt;
+  data.resize(wcslen(data.c_str()));
+  return data;
 }
 
 bool Exists(const std::wstring& path) {
   RegistryKey key;
   return RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, key.out()) == ERROR_SUCCESS;
-}
-
-std::wstring DefaultText(const std::wstring& path) {
-  wchar_t data[64];
-  DWORD size = sizeof data;
-  if (RegGetValueW(HKEY_CLASSES_ROOT, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS)
-    return {};
-  return data;
 }
 
 DWORD SubkeyCount(const std::wstring& path) {
@@ -92,7 +86,7 @@ HRESULT RemoveTree(const std::wstring& path) {
     status = RegDeleteKeyW(HKEY_CLASSES_ROOT, path.c_str());
     if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
   }
-  return Failed(status);
+  return HresultOf(status);
 }
 
 HRESULT RemoveTrees(const std::vector<std::wstring>& trees) {
@@ -101,89 +95,100 @@ HRESULT RemoveTrees(const std::vector<std::wstring>& trees) {
   return S_OK;
 }
 
-std::wstring ModuleFolder() {
-  std::wstring path = ModulePath();
+std::optional<BY_HANDLE_FILE_INFORMATION> Identity(const std::wstring& path) {
+  HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(file, &info);
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return info;
+}
+
+// Whether `path` names the file `module`: the same text in any letter case, or another name (a short
+// name, a link) of the same file.
+bool NamesFile(const std::wstring& path, const std::wstring& module) {
+  if (_wcsicmp(path.c_str(), module.c_str()) == 0) return true;
+  const auto named = Identity(path);
+  const auto own = Identity(module);
+  return named && own && named->dwVolumeSerialNumber == own->dwVolumeSerialNumber &&
+         named->nFileIndexHigh == own->nFileIndexHigh && named->nFileIndexLow == own->nFileIndexLow;
+}
+
+// A key whose default value names a file is this file's to remove when it names this file, or
+// names none (a registration left half written).
+bool BelongsToFile(const std::wstring& key, const std::wstring& module) {
+  const auto named = Read(key, L"");
+  return !named || NamesFile(*named, module);
+}
+
+bool CollectionInterfaceIsOurs() {
+  const RegistryText owner = CollectionInterfaceOwner();
+  return Read(owner.key, owner.name) == owner.data;
+}
+
+bool CollectionInterfaceIsFree() {
+  for (const RegistryText& mark : CollectionInterfaceMarks())
+    if (Read(mark.key, mark.name)) return false;
+  return true;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
   const auto separator = path.find_last_of(L"\\/");
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
 }
 
-struct ClassEntry {
-  const GUID& clsid;
-  const wchar_t* progId;
-};
-const ClassEntry kClasses[] = {{kClsidTricks, L"Pallwick.Tricks"}, {kClsidItemDesc, L"Pallwick.ItemDesc"}};
-
-struct InterfaceEntry {
-  const GUID& iid;
-  const wchar_t* name;
-};
-const InterfaceEntry kInterfaces[] = {
-    {kIidTricks, L"_Tricks"}, {kIidItemDesc, L"_ItemDesc"}, {kIidTricksEvents, L"__Tricks"}};
-const InterfaceEntry kCollectionInterface{kIidCollection, L"Collection"};
-
-std::wstring ClassKey(const ClassEntry& entry) { return L"CLSID\\" + Braced(entry.clsid); }
-std::wstring InterfaceKey(const InterfaceEntry& entry) { return L"Interface\\" + Braced(entry.iid); }
-std::wstring LibraryKey() { return L"TypeLib\\" + Braced(kLibraryId); }
-std::wstring VersionKey() { return LibraryKey() + L"\\3.0"; }
-std::wstring LocaleKey() { return VersionKey() + L"\\0"; }
-
-std::vector<Value> InterfaceValues(const InterfaceEntry& entry) {
-  const std::wstring key = InterfaceKey(entry);
-  const std::wstring marshaller = Braced(kClsidAutomationMarshaller);
-  return {{key, nullptr, entry.name},
-          {key + L"\\ProxyStubClsid", nullptr, marshaller},
-          {key + L"\\ProxyStubClsid32", nullptr, marshaller},
-          {key + L"\\TypeLib", nullptr, Braced(kLibraryId)},
-          {key + L"\\TypeLib", L"Version", L"3.0"}};
-}
-
-}  // namespace
-
-HRESULT RegisterServer() {
+HRESULT Register() {
   const std::wstring module = ModulePath();
   if (module.empty()) return HRESULT_FROM_WIN32(GetLastError());
-  std::vector<Value> values;
-  for (const ClassEntry& entry : kClasses) {
-    const std::wstring key = ClassKey(entry);
-    values.push_back({key, nullptr, entry.progId});
-    values.push_back({key + L"\\InprocServer32", nullptr, module});
-    values.push_back({key + L"\\InprocServer32", L"ThreadingModel", L"Apartment"});
-    values.push_back({key + L"\\ProgID", nullptr, entry.progId});
-    values.push_back({key + L"\\TypeLib", nullptr, Braced(kLibraryId)});
-    values.push_back({entry.progId, nullptr, entry.progId});
-    values.push_back({std::wstring(entry.progId) + L"\\CLSID", nullptr, Braced(entry.clsid)});
-  }
-  values.push_back({VersionKey(), nullptr, L"Pallwick"});
-  values.push_back({VersionKey() + L"\\FLAGS", nullptr, L"0"});
-  values.push_back({VersionKey() + L"\\HELPDIR", nullptr, ModuleFolder()});
-  values.push_back({LocaleKey() + L"\\" + kTarget, nullptr, module});
-  for (const InterfaceEntry& entry : kInterfaces)
-    for (Value& value : InterfaceValues(entry)) values.push_back(std::move(value));
-  // Another library may have registered the collection interface already; its registration stands.
-  if (!Exists(InterfaceKey(kCollectionInterface)))
-    for (Value& value : InterfaceValues(kCollectionInterface)) values.push_back(std::move(value));
-  return SetAll(values);
+  if (HRESULT hr = WriteAll(ServerEntries({module, FolderOf(module)})); FAILED(hr)) return hr;
+  if (CollectionInterfaceIsFree() || CollectionInterfaceIsOurs()) return WriteAll(CollectionInterfaceEntries());
+  return S_OK;
 }
 
-HRESULT UnregisterServer() {
-  // Class and interface keys belong to this build's registry view (a 64-bit system keeps them apart
-  // for 32-bit programs); programmatic identifiers and the type library are shared by both builds and
-  // stay while the other build's type library is still registered.
+// Class and interface keys belong to this build's registry view (a 64-bit system keeps them apart for
+// 32-bit programs); programmatic identifiers and the type library key are shared by both builds and
+// stay while the other build's type library is still registered.
+HRESULT Unregister() {
+  const std::wstring module = ModulePath();
+  if (module.empty()) return HRESULT_FROM_WIN32(GetLastError());
   std::vector<std::wstring> trees;
-  for (const ClassEntry& entry : kClasses) trees.push_back(ClassKey(entry));
-  for (const InterfaceEntry& entry : kInterfaces) trees.push_back(InterfaceKey(entry));
-  if (DefaultText(InterfaceKey(kCollectionInterface) + L"\\TypeLib") == Braced(kLibraryId))
-    trees.push_back(InterfaceKey(kCollectionInterface));
-  trees.push_back(LocaleKey() + L"\\" + kTarget);
+  for (const RegisteredClass& entry : kRegisteredClasses)
+    if (BelongsToFile(ClassServerKey(entry.clsid), module)) trees.push_back(ClassKey(entry.clsid));
+  // The interfaces are described by this view's type library: they go with it.
+  if (BelongsToFile(LibraryTargetKey(), module)) {
+    for (const GUID* iid : kOwnInterfaces) trees.push_back(InterfaceKey(*iid));
+    if (CollectionInterfaceIsOurs()) trees.push_back(InterfaceKey(kIidCollection));
+    trees.push_back(LibraryTargetKey());
+  }
   if (HRESULT hr = RemoveTrees(trees); FAILED(hr)) return hr;
-  if (SubkeyCount(LocaleKey()) > 0) return S_OK;
+  if (SubkeyCount(LibraryLocaleKey()) > 0) return S_OK;
 
   trees.clear();
-  for (const ClassEntry& entry : kClasses) trees.push_back(entry.progId);
-  trees.push_back(VersionKey());
+  for (const RegisteredClass& entry : kRegisteredClasses)
+    if (!Exists(ClassKey(entry.clsid))) trees.push_back(entry.progId);
+  trees.push_back(LibraryVersionKey());
   if (HRESULT hr = RemoveTrees(trees); FAILED(hr)) return hr;
   if (Exists(LibraryKey()) && SubkeyCount(LibraryKey()) == 0) return RemoveTree(LibraryKey());
   return S_OK;
 }
+
+// An export must not let a C++ exception reach its caller.
+template <class Step>
+HRESULT Guarded(Step step) noexcept {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+}  // namespace
+
+HRESULT RegisterServer() noexcept { return Guarded(Register); }
+HRESULT UnregisterServer() noexcept { return Guarded(Unregister); }
 
 }  // namespace pallwick::automation

@@ -1,14 +1,14 @@
 #pragma once
-// What DllRegisterServer writes and DllUnregisterServer removes: both classes as in-process servers of
-// this file, their programmatic identifiers, the type library for this build's target and the
-// interfaces. The Collection interface is registered only when nobody has, and unregistered only when
-// the registration is ours.
+// What DllRegisterServer writes and DllUnregisterServer removes: the entries of the registration table
+// for this file. Unregistering takes away only what belongs to this very file: a class or type library
+// registered for a copy elsewhere stays, and so does another library's collection interface. Neither
+// lets an exception out.
 
 #include <windows.h>
 
 namespace pallwick::automation {
 
-HRESULT RegisterServer();
-HRESULT UnregisterServer();
+HRESULT RegisterServer() noexcept;
+HRESULT UnregisterServer() noexcept;
 
 }  // namespace pallwick::automation

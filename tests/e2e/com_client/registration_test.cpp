@@ -6,6 +6,7 @@
 
 #include "com_support.h"
 #include "library.h"
+#include "temp_tree.h"
 
 namespace e2e {
 namespace {
@@ -121,6 +122,39 @@ TEST_F(Registration, UnregisterRemovesItAndLeavesAForeignCollectionRegistration)
   ExpectRegistered(false);
   EXPECT_EQ(kForeignTypeLib, ClassesValue(std::wstring(kCollectionKey) + L"\\TypeLib")) << "removed by unregistration";
   EXPECT_EQ(L"Collection", ClassesValue(kCollectionKey));
+}
+
+// Unregistering a copy of the DLL at another path leaves the registration of the file it names, in
+// either direction; the file that is registered takes its registration away.
+TEST_F(Registration, UnregisteringACopyElsewhereLeavesTheRegisteredFile) {
+  TempTree tree;
+  const std::wstring copy = tree.Path(L"Pallwick.dll");
+  ASSERT_TRUE(CopyFileW(DllPath().c_str(), copy.c_str(), TRUE));
+  const std::wstring server = L"CLSID\\{5531EA0A-A66C-11D1-978E-00400530F526}\\InprocServer32";
+  {
+    Library other(copy);
+    const auto register_copy = other.Export<RegistrationFunction>("DllRegisterServer");
+    const auto unregister_copy = other.Export<RegistrationFunction>("DllUnregisterServer");
+    ASSERT_TRUE(register_copy && unregister_copy);
+
+    struct Case {
+      const char* registered;
+      RegistrationFunction register_it, unregister_it, unregister_other;
+      std::wstring path;
+    };
+    for (const Case& c : {Case{"this file", register_, unregister_, unregister_copy, DllPath()},
+                          Case{"the copy", register_copy, unregister_copy, unregister_, copy}}) {
+      SCOPED_TRACE(c.registered);
+      ASSERT_EQ(S_OK, c.register_it());
+      EXPECT_EQ(S_OK, c.unregister_other());
+      ExpectRegistered(true);
+      EXPECT_EQ(0, _wcsicmp(c.path.c_str(), ClassesValue(server).c_str())) << testing::PrintToString(ClassesValue(server));
+      EXPECT_EQ(0, _wcsicmp(c.path.c_str(), ClassesValue(kVersionKey + kThisTarget).c_str()));
+      EXPECT_EQ(S_OK, c.unregister_it());
+      ExpectRegistered(false);
+    }
+  }
+  DeleteFileW(copy.c_str());
 }
 
 }  // namespace
