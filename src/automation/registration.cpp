@@ -134,15 +134,11 @@ bool CollectionInterfaceIsFree() {
   return true;
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-  const auto separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}
-
 HRESULT Register() {
   const std::wstring module = ModulePath();
   if (module.empty()) return HRESULT_FROM_WIN32(GetLastError());
-  if (HRESULT hr = WriteAll(ServerEntries({module, FolderOf(module)})); FAILED(hr)) return hr;
+  if (HRESULT hr = WriteAll(ServerEntries(module)); FAILED(hr)) return hr;
+  if (HRESULT hr = WriteAll(SharedEntries()); FAILED(hr)) return hr;
   if (CollectionInterfaceIsFree() || CollectionInterfaceIsOurs()) return WriteAll(CollectionInterfaceEntries());
   return S_OK;
 }

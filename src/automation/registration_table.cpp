@@ -53,24 +53,30 @@ std::wstring LibraryVersionKey() { return LibraryKey() + L"\\3.0"; }
 std::wstring LibraryLocaleKey() { return LibraryVersionKey() + L"\\0"; }
 std::wstring LibraryTargetKey() { return LibraryLocaleKey() + L"\\" + kTarget; }
 
-std::vector<RegistryText> ServerEntries(const ServerLocation& location) {
+std::vector<RegistryText> ServerEntries(const std::wstring& file) {
   std::vector<RegistryText> entries;
   for (const RegisteredClass& entry : kRegisteredClasses) {
     const std::wstring key = ClassKey(entry.clsid);
     entries.push_back({key, L"", entry.progId});
-    entries.push_back({ClassServerKey(entry.clsid), L"", location.file});
+    entries.push_back({ClassServerKey(entry.clsid), L"", file});
     entries.push_back({ClassServerKey(entry.clsid), L"ThreadingModel", L"Apartment"});
     entries.push_back({key + L"\\ProgID", L"", entry.progId});
     entries.push_back({key + L"\\TypeLib", L"", Braced(kLibraryId)});
+  }
+  entries.push_back({LibraryTargetKey(), L"", file});
+  for (const NamedInterface& entry : kNamedInterfaces)
+    for (RegistryText& text : InterfaceEntries(entry)) entries.push_back(std::move(text));
+  return entries;
+}
+
+std::vector<RegistryText> SharedEntries() {
+  std::vector<RegistryText> entries;
+  for (const RegisteredClass& entry : kRegisteredClasses) {
     entries.push_back({entry.progId, L"", entry.progId});
     entries.push_back({std::wstring(entry.progId) + L"\\CLSID", L"", Braced(entry.clsid)});
   }
   entries.push_back({LibraryVersionKey(), L"", L"Pallwick"});
   entries.push_back({LibraryVersionKey() + L"\\FLAGS", L"", L"0"});
-  entries.push_back({LibraryVersionKey() + L"\\HELPDIR", L"", location.folder});
-  entries.push_back({LibraryTargetKey(), L"", location.file});
-  for (const NamedInterface& entry : kNamedInterfaces)
-    for (RegistryText& text : InterfaceEntries(entry)) entries.push_back(std::move(text));
   return entries;
 }
 

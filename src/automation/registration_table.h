@@ -16,16 +16,15 @@ struct RegistryText {
   std::wstring data;
 };
 
-// Where the DLL lies, in the words of whoever writes the entries: the DLL gives its own path, an
-// installer gives references that it resolves when it installs.
-struct ServerLocation {
-  std::wstring file;
-  std::wstring folder;  // without a trailing separator
-};
+// Both classes as in-process servers of `file`, the type library for this build's target and
+// Pallwick's own interfaces. `file` is the DLL's path in the words of whoever writes the entries: the
+// DLL gives its own path, an installer a reference it resolves when it installs.
+std::vector<RegistryText> ServerEntries(const std::wstring& file);
 
-// Both classes as in-process servers of `location.file`, their programmatic identifiers, the type
-// library for this build's target and Pallwick's own interfaces.
-std::vector<RegistryText> ServerEntries(const ServerLocation& location);
+// The entries that a 64-bit system keeps once for both registry views, the same for both builds: the
+// programmatic identifiers and the type library's version key. The library has no help directory: a
+// folder written in that shared key would be that of whichever build registered last.
+std::vector<RegistryText> SharedEntries();
 
 // The collection interface shares its identifier with the platform's collection library. Its
 // registration is ours to write only where nothing registers the identifier yet (none of its marks is

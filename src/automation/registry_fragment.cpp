@@ -1,11 +1,12 @@
 // Writes the registration table of this build as the installer's registry entries, into the current
 // folder (built for the DLL's target and run at build time like the type library generator):
 //   server.wxi             the server's entries, for the component that installs this build's file
+//   shared.wxi             the entries both registry views share, for one component of a package
 //   collection.wxi         the collection interface's entries, for a component of their own
 //   collection-search.wxi  searches for what registers the collection interface on the machine
 //   collection-condition.txt  when the collection interface's component may be installed
-// The entries name the file and its folder through the packager's variables ServerFileNN (the file's
-// identifier) and ServerFolderNN (the folder's formatted text), NN being this build's bitness.
+// The entries name the file through the packager's variable ServerFileNN, the file's identifier in the
+// package, NN being this build's bitness.
 
 #include <cstdio>
 #include <fstream>
@@ -24,10 +25,9 @@ const std::string kBits = "64";
 const std::string kBits = "32";
 #endif
 
-// Stand-ins for the location, replaced by the installer's own references once the table's text is
-// known to hold no bracket, which the installer would read as a reference.
+// A stand-in for the file, replaced by the installer's own reference once the table's text is known to
+// hold no bracket, which the installer would read as a reference.
 const std::wstring kFileToken = L"\x1";
-const std::wstring kFolderToken = L"\x2";
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -46,7 +46,6 @@ std::string Attribute(const std::wstring& text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\x1': out += "[#$(var.ServerFile" + kBits + ")]"; break;
-      case '\x2': out += "$(var.ServerFolder" + kBits + ")"; break;
       default: out += c;
     }
   }
@@ -91,11 +90,12 @@ std::string Search(const std::string& property, const RegistryText& value) {
 }  // namespace
 
 int main() {
-  const std::vector<RegistryText> server = ServerEntries({kFileToken, kFolderToken});
+  const std::vector<RegistryText> server = ServerEntries(kFileToken);
+  const std::vector<RegistryText> shared = SharedEntries();
   const std::vector<RegistryText> collection = CollectionInterfaceEntries();
   const std::vector<RegistryText> marks = CollectionInterfaceMarks();
   const RegistryText owner = CollectionInterfaceOwner();
-  for (const auto* list : {&server, &collection, &marks})
+  for (const auto* list : {&server, &shared, &collection, &marks})
     for (const RegistryText& entry : *list)
       if (!Plain(entry.key) || !Plain(entry.name) || !Plain(entry.data)) {
         std::fprintf(stderr, "registry_fragment: %s holds text an installer would not take as written\n",
@@ -115,6 +115,7 @@ int main() {
       prefix + "_OWNER = \"" + Narrow(owner.data) + "\" OR NOT (" + any_mark + ")\n";
 
   const bool written = WriteFile("server.wxi", Include(Values(server, false))) &&
+                       WriteFile("shared.wxi", Include(Values(shared, false))) &&
                        WriteFile("collection.wxi", Include(Values(collection, true))) &&
                        WriteFile("collection-search.wxi", Include(searches)) &&
                        WriteFile("collection-condition.txt", condition);

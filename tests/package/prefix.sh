@@ -1,0 +1,57 @@
+# Sourced by the package tests: a fresh private Wine prefix for one check, the programs of each
+# bitness in it, a snapshot of its class registrations, and pass/fail bookkeeping.
+
+# new_prefix DIR win64|win32: boots an empty prefix at DIR and makes it the current one.
+new_prefix() {
+  rm -rf "$1"
+  mkdir -p "$(dirname "$1")"
+  export WINEPREFIX=$1 WINEARCH=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  unset DISPLAY
+  wine wineboot --init >/dev/null 2>&1
+  settle
+}
+
+# Waits until the prefix's server has saved the registry and gone.
+settle() { wineserver -w; }
+
+# run32 / run64 PROGRAM ARGS...: a program of that bitness; run64 exists only in a 64-bit prefix.
+run32() { wine "$@"; }
+run64() { /usr/lib/wine/wine64 "$@"; }
+
+# The 32-bit tools' folder: syswow64 in a 64-bit prefix, system32 in a 32-bit one.
+tools32() { if [ "$WINEARCH" = win64 ]; then echo 'C:\windows\syswow64'; else echo 'C:\windows\system32'; fi; }
+
+win() { local p=$1; echo "Z:${p//\//\\}"; }
+drive_c() { echo "$WINEPREFIX/drive_c"; }
+
+# Every key and value under HKEY_CLASSES_ROOT of the machine, in both registry views, but the
+# installer's own bookkeeping: one line per key and one per value, sorted.
+classes() {
+  settle
+  awk '
+    /^\[/ {
+      key = $0; sub(/^\[/, "", key); sub(/\] [0-9]+$/, "", key)
+      keep = key ~ /^Software\\\\(Wow6432Node\\\\)?Classes(\\\\|$)/ &&
+             key !~ /^Software\\\\(Wow6432Node\\\\)?Classes\\\\(Wow6432Node\\\\)?Installer(\\\\|$)/
+      if (keep) print key
+      next
+    }
+    keep && /^[@"]/ { print key " | " $0 }
+  ' "$WINEPREFIX/system.reg" | LC_ALL=C sort
+}
+
+# The lines of $2 that $1 lacks: what happened between two snapshots.
+added() { LC_ALL=C comm -13 <(echo "$1") <(echo "$2"); }
+
+passed=0 failed=0
+pass() { passed=$((passed + 1)); }
+fail() { failed=$((failed + 1)); echo "FAIL [$group] $*"; }
+# check NAME COMMAND...: passes when the command succeeds.
+check() { local name=$1; shift; if "$@"; then pass; else fail "$name"; fi; }
+# same NAME EXPECTED ACTUAL: passes when the two texts are equal, else shows the difference.
+same() {
+  if [ "$2" = "$3" ]; then pass; else
+    fail "$1"; diff <(echo "$2") <(echo "$3") | head -n 40 | sed 's/^/    /'
+  fi
+}
+finish() { echo "[$group] $passed passed, $failed failed"; [ "$failed" -eq 0 ]; }
