@@ -12,7 +12,10 @@ if /i "%~1"=="/u" (
   set "done=unregistered"
 )
 
-net session >nul 2>&1 || fltmc >nul 2>&1 || (
+rem Only an elevated prompt may list the sessions (or, where the server service is off, the filters).
+net session >nul 2>&1
+if errorlevel 1 fltmc >nul 2>&1
+if errorlevel 1 (
   echo Pallwick: this needs administrator rights. Open a command prompt with "Run as administrator"
   echo and run %~nx0 there again. Nothing was changed.
   exit /b 5
@@ -21,13 +24,15 @@ net session >nul 2>&1 || fltmc >nul 2>&1 || (
 rem A 32-bit prompt on 64-bit Windows reaches the 64-bit System32 as Sysnative.
 set "native=%SystemRoot%\System32"
 if defined PROCESSOR_ARCHITEW6432 set "native=%SystemRoot%\Sysnative"
-if exist "%SystemRoot%\SysWOW64\regsvr32.exe" (
-  call :regsvr32 "%native%\regsvr32.exe" x64 || exit /b 1
-  call :regsvr32 "%SystemRoot%\SysWOW64\regsvr32.exe" x86 || exit /b 1
-) else (
-  call :regsvr32 "%native%\regsvr32.exe" x86 || exit /b 1
-)
-exit /b 0
+if not exist "%SystemRoot%\SysWOW64\regsvr32.exe" goto windows32
+call :regsvr32 "%native%\regsvr32.exe" x64
+if errorlevel 1 exit /b 1
+call :regsvr32 "%SystemRoot%\SysWOW64\regsvr32.exe" x86
+exit /b
+
+:windows32
+call :regsvr32 "%native%\regsvr32.exe" x86
+exit /b
 
 :regsvr32
 "%~1" /s %switch% "%here%%~2\Pallwick.dll"

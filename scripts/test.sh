@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the native unit tests (plainly, under AddressSanitizer/UBSan and under valgrind
 # memcheck), the fuzz targets for a bounded time, then for each Windows architecture the unit tests,
-# the Win32 service tests and the end-to-end tests under Wine.
+# the Win32 service tests and the end-to-end tests under Wine, and last the release packages (made by
+# scripts/package.sh, installed, upgraded, repaired and removed under Wine).
 # Installs whatever Debian packages are missing first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,4 +29,6 @@ echo "== fuzz"
 bash "$root/scripts/fuzz.sh"
 build_and_test x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86.cmake"
 build_and_test x64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x64.cmake"
+echo "== packages"
+bash "$root/tests/package/run.sh"
 echo "All test suites passed."
