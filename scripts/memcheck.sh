@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs every native unit suite under valgrind memcheck: exits non-zero on any memory error or leak
 # (definite, indirect or possible). Builds the native suites with g++ (RelWithDebInfo) first.
-#   PALLWICK_MEMCHECK_BUILD  build folder (default build/h8-native)
+#   PALLWICK_MEMCHECK_BUILD  build folder (default build/memcheck)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${PALLWICK_MEMCHECK_BUILD:-$root/build/h8-native}
+build=${PALLWICK_MEMCHECK_BUILD:-$root/build/memcheck}
 
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/memcheck-configure.log" 2>&1 ||

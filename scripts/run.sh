@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job: builds the x86 and x64 DLLs, registers both in the project's private Wine prefix and
+# The tree report: builds the x86 and x64 DLLs, registers both in the project's private Wine prefix and
 # runs examples/tree-report.vbs through cscript over DIR (default: a sample tree the script makes).
 # Usage: scripts/run.sh [DIR]
 set -euo pipefail

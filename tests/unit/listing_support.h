@@ -37,8 +37,8 @@ inline Numbers EventNumbers(const CountingEvents& events) {
   return numbers;
 }
 
-// The listing calls as the step tables count them: a Resume at position p stands for the ListFirst and
-// the p - 1 ListNext calls it saves.
+// The listing calls the walker makes, counted as if it restarted each listing: a Resume at position p
+// stands for the ListFirst and the p - 1 ListNext calls it saves.
 inline std::size_t LogicalListingCalls(const MemoryFileSystem& fs) {
   std::size_t calls = 0;
   for (const auto& call : fs.Calls()) {
