@@ -1,62 +1,73 @@
 #!/usr/bin/env bash
-# The release archive in a fresh 64-bit prefix: the shipped DLLs carry no debug information but a
-# link to their debug files; register.cmd through the platform's cmd registers both builds, the
-# end-to-end script suites pass against them, and unregister.cmd (from a 32-bit prompt, which reaches
-# the 64-bit regsvr32 through Sysnative) removes every key again.
-#   archive.sh DIST WORK
+# The release archive in a fresh prefix.
+#   archive.sh win64|win32 DIST WORK
+# 64-bit: the shipped DLLs carry no debug information but a link to their debug files; register.cmd
+# from a 64-bit prompt registers both builds, each in its own view, the end-to-end script suites pass
+# against them, and unregister.cmd from a 32-bit prompt (which reaches the 64-bit regsvr32 through
+# Sysnative) removes every key again.
+# 32-bit: register.cmd registers the x86 build alone, and unregister.cmd removes it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/prefix.sh"
-dist=$1 work=$2 group=archive
+kind=$1 dist=$2 work=$3 group=archive-$1
 version=$(head -n 1 "$here/../../VERSION")
 e2e=$here/../e2e
 
-new_prefix "$work/prefix-archive" win64
+new_prefix "$work/prefix-archive-$kind" "$kind"
 trap 'wineserver -k 2>/dev/null' EXIT
 (cd "$(drive_c)" && cmake -E tar xf "$dist/Pallwick-$version.zip")
 folder=$(drive_c)/Pallwick-$version
-for file in Pallwick.tlb register.cmd unregister.cmd docs/install.md examples/tree-report.vbs; do
-  check "the archive holds $file" test -f "$folder/$file"
-done
+if [ "$kind" = win64 ]; then bits=(64 32); else bits=(32); fi
+declare -A build=([64]=x64 [32]=x86)
 
-declare -A objdump=([x86]=i686-w64-mingw32-objdump [x64]=x86_64-w64-mingw32-objdump)
-for arch in x86 x64; do
-  sections=$("${objdump[$arch]}" -h "$folder/$arch/Pallwick.dll")
-  check "the $arch DLL has no debug sections" bash -c "! grep -q ' \.debug_' <<<'$sections'"
-  check "the $arch DLL links its debug file" test "$("${objdump[$arch]}" -s -j .gnu_debuglink "$folder/$arch/Pallwick.dll" |
-    sed -n 's/^ [0-9a-f]* \([0-9a-f ]*\).*/\1/p' | tr -d ' \n' | xxd -r -p | tr -d '\0' | head -c 14)" = Pallwick.debug
-  check "the $arch debug file holds the debug information" \
-    bash -c "'${objdump[$arch]}' -h '$folder/$arch/Pallwick.debug' | grep -q ' \.debug_info'"
-done
-
-for b in 64 32; do
-  runs=run$b; cscript='C:\windows\system32\cscript.exe'; [ $b = 32 ] && cscript="$(tools32)\\cscript.exe"
-  $runs "$cscript" //nologo "$(win "$here/lists-tree.vbs")" 'C:\' >/dev/null 2>&1  # registers the host's own library
-done
-before=$(classes)
 # prompt BITS SCRIPT: runs one of the archive's scripts from a command prompt of that bitness.
 prompt() {
-  (cd "$folder" && run$1 cmd /c "C:\\Pallwick-$version\\$2") >"$work/archive-$2.log" 2>&1
+  (cd "$folder" && runs "$1" "$(tools "$1")\\cmd.exe" /c "C:\\Pallwick-$version\\$2") >"$work/$group-$2.log" 2>&1
   local status=$?
-  tr -d '\r' <"$work/archive-$2.log" | sed 's/^/    | /'
+  tr -d '\r' <"$work/$group-$2.log" | sed 's/^/    | /'
   return $status
 }
-check "register.cmd from a 64-bit prompt" prompt 64 register.cmd
-registered=$(classes)
-for arch in x64 x86; do
-  view=""; [ $arch = x86 ] && view='Wow6432Node\\'
-  check "register.cmd registered the $arch DLL in its own view" \
-    grep -qiF "Software\\\\Classes\\\\${view}CLSID\\\\{5531EA0A-A66C-11D1-978E-00400530F526}\\\\InprocServer32 | @=\"C:\\\\Pallwick-$version\\\\$arch\\\\Pallwick.dll\"" <<<"$registered"
+# registered_in BITS: the archive's DLL of that bitness is the registered server in that view.
+registered_in() {
+  local view=''
+  [ "$1" = 32 ] && [ "$kind" = win64 ] && view='Wow6432Node\\'
+  grep -qiF "Software\\\\Classes\\\\${view}CLSID\\\\{5531EA0A-A66C-11D1-978E-00400530F526}\\\\InprocServer32 | @=\"C:\\\\Pallwick-$version\\\\${build[$1]}\\\\Pallwick.dll\"" <<<"$(classes)"
+}
+
+if [ "$kind" = win64 ]; then
+  for file in Pallwick.tlb register.cmd unregister.cmd docs/install.md examples/tree-report.vbs; do
+    check "the archive holds $file" test -f "$folder/$file"
+  done
+  declare -A triple=([x86]=i686-w64-mingw32 [x64]=x86_64-w64-mingw32)
+  for arch in x86 x64; do
+    dll=$folder/$arch/Pallwick.dll
+    check "the $arch DLL has no debug sections" bash -c "! '${triple[$arch]}-objdump' -h '$dll' | grep -q ' \.debug_'"
+    "${triple[$arch]}-objcopy" --dump-section .gnu_debuglink="$work/$arch.debuglink" "$dll" "$work/$arch.unused"
+    check "the $arch DLL links its debug file" test "$(head -c 14 "$work/$arch.debuglink")" = Pallwick.debug
+    check "the $arch debug file holds the debug information" \
+      bash -c "'${triple[$arch]}-objdump' -h '$folder/$arch/Pallwick.debug' | grep -q ' \.debug_info'"
+  done
+fi
+
+prepare_hosts "${bits[@]}"
+before=$(classes)
+check "register.cmd from a ${bits[0]}-bit prompt" prompt "${bits[0]}" register.cmd
+for b in "${bits[@]}"; do
+  check "register.cmd registered the ${build[$b]} DLL in its own view" registered_in "$b"
+  check "the $b-bit script host lists a tree" lists "$b"
 done
 
-# The end-to-end script suites against the shipped DLLs, through the test drivers, in this prefix.
-for arch in x64 x86; do
-  for suite in vbs/surface.vbs vbs/listing.vbs vbs/items.vbs js/tricks.js; do
-    check "$suite against the shipped $arch DLL" \
-      env PALLWICK_WINEPREFIX="$WINEPREFIX" "$e2e/run-script.sh" "$arch" suite "$e2e/$suite" >"$work/archive-$arch-$(basename "$suite").log" 2>&1 ||
-      tail -n 20 "$work/archive-$arch-$(basename "$suite").log"
+if [ "$kind" = win64 ]; then
+  # The end-to-end script suites against the shipped DLLs, through the test drivers, in this prefix.
+  for arch in x64 x86; do
+    for suite in vbs/surface.vbs vbs/listing.vbs vbs/items.vbs js/tricks.js; do
+      log=$work/$group-$arch-$(basename "$suite").log
+      check "$suite against the shipped $arch DLL" \
+        env PALLWICK_WINEPREFIX="$WINEPREFIX" "$e2e/run-script.sh" "$arch" suite "$e2e/$suite" >"$log" 2>&1 ||
+        tail -n 20 "$log"
+    done
   done
-done
+fi
 
 check "unregister.cmd from a 32-bit prompt" prompt 32 unregister.cmd
 same "unregister.cmd removes every key register.cmd wrote" "$before" "$(classes)"

@@ -24,21 +24,7 @@ else
 fi
 trap 'wineserver -k 2>/dev/null' EXIT
 installed_dll() { echo "$(drive_c)/${folder[$1]}/Pallwick/Pallwick.dll"; }
-tool() { if [ "$1" = 64 ]; then echo 'C:\windows\system32'; else tools32; fi; }
-runs() { if [ "$1" = 64 ]; then shift; run64 "$@"; else shift; run32 "$@"; fi; }
-
-mkdir -p "$(drive_c)/tree/a/b" "$(drive_c)/tree/c"
-echo 1 >"$(drive_c)/tree/a/1.txt"; echo 2 >"$(drive_c)/tree/a/b/2.txt"; echo 3 >"$(drive_c)/tree/3.txt"
-# lists BITS: that bitness's script host creates the object and lists the tree.
-lists() {
-  local out
-  out=$(runs "$1" "$(tool "$1")\\cscript.exe" //nologo "$(win "$here/lists-tree.vbs")" 'C:\tree' 2>&1 | tr -d '\r')
-  [ "$out" = "3 directories, 3 files, ErrorNum 0" ] || { echo "    $1-bit host: $out"; return 1; }
-}
-# The script hosts register their own type library on their first run: that happens before the first
-# snapshot.
-echo 'WScript.Echo "ready"' >"$work/ready-$arch.vbs"
-for b in "${bits[@]}"; do runs "$b" "$(tool "$b")\\cscript.exe" //nologo "$(win "$work/ready-$arch.vbs")" >/dev/null 2>&1; done
+prepare_hosts "${bits[@]}"
 no_files() { local b; for b in "${bits[@]}"; do [ ! -e "$(dirname "$(installed_dll "$b")")" ] || return 1; done; }
 
 before=$(classes)
@@ -56,13 +42,13 @@ check "uninstalling leaves no file" no_files
 for b in "${bits[@]}"; do
   mkdir -p "$(dirname "$(installed_dll "$b")")"
   cp "$work/installed-$arch-$b.dll" "$(installed_dll "$b")"
-  check "regsvr32 of the ${build[$b]} build" runs "$b" "$(tool "$b")\\regsvr32.exe" /s "C:\\${folder[$b]}\\Pallwick\\Pallwick.dll"
+  check "regsvr32 of the ${build[$b]} build" runs "$b" "$(tools "$b")\\regsvr32.exe" /s "C:\\${folder[$b]}\\Pallwick\\Pallwick.dll"
 done
 registered=$(classes)
 same "the package writes exactly the keys and values regsvr32 writes" \
   "$(added "$before" "$registered")" "$(added "$before" "$installed")"
 for b in "${bits[@]}"; do
-  check "regsvr32 /u of the ${build[$b]} build" runs "$b" "$(tool "$b")\\regsvr32.exe" /u /s "C:\\${folder[$b]}\\Pallwick\\Pallwick.dll"
+  check "regsvr32 /u of the ${build[$b]} build" runs "$b" "$(tools "$b")\\regsvr32.exe" /u /s "C:\\${folder[$b]}\\Pallwick\\Pallwick.dll"
   rm -rf "$(dirname "$(installed_dll "$b")")"
 done
 same "regsvr32 /u removes what regsvr32 wrote" "$before" "$(classes)"
@@ -70,8 +56,8 @@ same "regsvr32 /u removes what regsvr32 wrote" "$before" "$(classes)"
 # Another library's registration of the collection interface, in every view, before the install.
 collection='HKCR\Interface\{A4C46780-499F-101B-BB78-00AA00383CBB}'
 for b in "${bits[@]}"; do
-  runs "$b" "$(tool "$b")\\reg.exe" add "$collection" /ve /d Collection /f >/dev/null
-  runs "$b" "$(tool "$b")\\reg.exe" add "$collection\\TypeLib" /ve /d '{0F0E0D0C-0B0A-0908-0706-050403020100}' /f >/dev/null
+  runs "$b" "$(tools "$b")\\reg.exe" add "$collection" /ve /d Collection /f >/dev/null
+  runs "$b" "$(tools "$b")\\reg.exe" add "$collection\\TypeLib" /ve /d '{0F0E0D0C-0B0A-0908-0706-050403020100}' /f >/dev/null
 done
 foreign=$(classes)
 check "msiexec /i over a foreign collection interface" msiexec /i "$msi" /qn

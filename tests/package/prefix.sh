@@ -18,11 +18,33 @@ settle() { wineserver -w; }
 run32() { wine "$@"; }
 run64() { /usr/lib/wine/wine64 "$@"; }
 
-# The 32-bit tools' folder: syswow64 in a 64-bit prefix, system32 in a 32-bit one.
-tools32() { if [ "$WINEARCH" = win64 ]; then echo 'C:\windows\syswow64'; else echo 'C:\windows\system32'; fi; }
+# runs BITS PROGRAM ARGS...: a program of that bitness (64 or 32).
+runs() { local bits=$1; shift; "run$bits" "$@"; }
+# tools BITS: the folder of that bitness's system tools (regsvr32, cscript, reg, cmd): system32 for
+# the prefix's own bitness, syswow64 for 32-bit programs in a 64-bit prefix.
+tools() {
+  if [ "$1" = 32 ] && [ "$WINEARCH" = win64 ]; then echo 'C:\windows\syswow64'; else echo 'C:\windows\system32'; fi
+}
 
 win() { local p=$1; echo "Z:${p//\//\\}"; }
 drive_c() { echo "$WINEPREFIX/drive_c"; }
+
+# A tree of three directories and three files at C:\tree, and the hosts of the given bitnesses run
+# once: a script host registers its own type library on its first run, which must happen before a
+# test takes its first snapshot.
+prepare_hosts() {
+  mkdir -p "$(drive_c)/tree/a/b" "$(drive_c)/tree/c"
+  echo 1 >"$(drive_c)/tree/a/1.txt"; echo 2 >"$(drive_c)/tree/a/b/2.txt"; echo 3 >"$(drive_c)/tree/3.txt"
+  echo 'WScript.Echo "ready"' >"$(drive_c)/ready.vbs"
+  local bits
+  for bits in "$@"; do runs "$bits" "$(tools "$bits")\\cscript.exe" //nologo 'C:\ready.vbs' >/dev/null 2>&1; done
+}
+# lists BITS: that bitness's script host creates Pallwick.Tricks and lists C:\tree.
+lists() {
+  local out
+  out=$(runs "$1" "$(tools "$1")\\cscript.exe" //nologo "$(win "$here/lists-tree.vbs")" 'C:\tree' 2>&1 | tr -d '\r')
+  [ "$out" = "3 directories, 3 files, ErrorNum 0" ] || { echo "    $1-bit host: $out"; return 1; }
+}
 
 # Every key and value under HKEY_CLASSES_ROOT of the machine, in both registry views, but the
 # installer's own bookkeeping: one line per key and one per value, sorted.

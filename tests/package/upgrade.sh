@@ -21,14 +21,7 @@ new_prefix "$work/prefix-upgrade" win64
 trap 'wineserver -k 2>/dev/null' EXIT
 msiexec() { run64 msiexec "$@"; }
 dlls=("$(drive_c)/Program Files/Pallwick/Pallwick.dll" "$(drive_c)/Program Files (x86)/Pallwick/Pallwick.dll")
-mkdir -p "$(drive_c)/tree/a/b" "$(drive_c)/tree/c"
-echo 1 >"$(drive_c)/tree/a/1.txt"; echo 2 >"$(drive_c)/tree/a/b/2.txt"; echo 3 >"$(drive_c)/tree/3.txt"
-lists() {
-  local out
-  out=$(run64 cscript //nologo "$(win "$here/lists-tree.vbs")" 'C:\tree' 2>&1 | tr -d '\r')
-  [ "$out" = "3 directories, 3 files, ErrorNum 0" ] || { echo "    $out"; return 1; }
-}
-lists >/dev/null 2>&1  # the script host registers its own type library on its first run
+prepare_hosts 64
 # The versions of Pallwick the machine lists as installed, one a line.
 products() {
   settle
@@ -44,19 +37,19 @@ same "$old_version is installed" "$old_version" "$(products)"
 check "install $version over $old_version" msiexec /i "$new_msi" /qn
 same "$version replaced $old_version" "$version" "$(products)"
 check "both DLLs are there after the upgrade" test -f "${dlls[0]}" -a -f "${dlls[1]}"
-check "the upgraded installation lists a tree" lists
+check "the upgraded installation lists a tree" lists 64
 check "installing $old_version over $version is refused" bash -c "! /usr/lib/wine/wine64 msiexec /i '$old_msi' /qn"
 same "$version stays installed" "$version" "$(products)"
 
 rm -f "${dlls[@]}"
 check "a repair" msiexec /i "$new_msi" REINSTALL=ALL REINSTALLMODE=amus /qn
 check "the repair brings back both DLLs" test -f "${dlls[0]}" -a -f "${dlls[1]}"
-check "the repaired installation lists a tree" lists
+check "the repaired installation lists a tree" lists 64
 rm -f "${dlls[@]}"
 check "install a rebuilt package of $version" msiexec /i "$again_msi" /qn
 check "the rebuilt package brings back both DLLs" test -f "${dlls[0]}" -a -f "${dlls[1]}"
 same "the rebuilt package replaced the installed one" "$version" "$(products)"
-check "the reinstalled installation lists a tree" lists
+check "the reinstalled installation lists a tree" lists 64
 
 check "uninstall $version" msiexec /x "$again_msi" /qn
 same "no version of Pallwick is left" "" "$(products)"
