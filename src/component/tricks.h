@@ -47,8 +47,8 @@ class Tricks {
   FileSystem& Files() { return files_; }
 
   // Records a failure and raises ErrorEvent, which returns once every sink has. A number outside
-  // -32768..32767 records nothing and throws EscapedFailure (an overflow). Record-and-return is this
-  // recording followed by the operation's return with its default result.
+  // -32768..32767 records nothing and throws EscapedFailure (an overflow). An operation that stops at
+  // a failure records it so and then returns its default result.
   void Record(const ErrorRecord& failure);
 
   // A step that calls a private operation: a failure escaping it is recorded here.

@@ -9,7 +9,7 @@ namespace {
 constexpr std::int16_t kSourceMissingNumber = -1;
 constexpr const char16_t* kSourceMissingText = u"Source File does not exist";
 
-// Record-and-return: the failure is recorded and announced, and the operation answers False.
+// A failure that ends the operation: it is recorded and announced, and the operation answers False.
 bool Fail(Tricks& tricks, const ErrorRecord& failure) {
   tricks.Record(failure);
   return false;
