@@ -1,5 +1,6 @@
 #include "automation/class_factory.h"
 
+#include "automation/com_object.h"
 #include "automation/guids.h"
 #include "automation/item_desc_object.h"
 #include "automation/module.h"
@@ -8,13 +9,7 @@
 namespace pallwick::automation {
 
 HRESULT ClassFactory::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-    *result = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
+  return QueryInterfaceOf<Exposes<IClassFactory, IID_IClassFactory>>(this, iid, result);
 }
 
 HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** result) {

@@ -2,7 +2,6 @@
 
 #include <wrl/client.h>
 
-#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -31,16 +30,16 @@ class ClientObject : public ComPeer {
   ~ClientObject() = default;
 
   // Calls member `id` with `arguments` in declaration order, a property put naming its value.
-  Status Call(DISPID id, WORD flags, VARIANT* arguments, UINT count, VARIANT* result = nullptr) {
-    std::vector<VARIANTARG> reversed(arguments, arguments + count);
-    std::reverse(reversed.begin(), reversed.end());
+  Status Call(DISPID id, WORD flags, Variant* arguments, UINT count, Variant* result = nullptr) {
+    std::vector<VARIANTARG> reversed;
+    for (UINT i = count; i-- > 0;) reversed.push_back(arguments[i].value());
     DISPID named = DISPID_PROPERTYPUT;
     const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
     DISPPARAMS params{reversed.data(), put ? &named : nullptr, count, put ? 1u : 0u};
     CallException exception;
     UINT argumentError = 0;
-    const HRESULT hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &exception,
-                                       &argumentError);
+    const HRESULT hr = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params,
+                                       result ? result->get() : nullptr, exception.get(), &argumentError);
     if (FAILED(hr)) return FailureOfCall(hr, exception);
     return Succeeded();
   }
@@ -74,24 +73,24 @@ class ClientCollection final : public ClientObject, public Collection {
 
   Status Add(Value item, const std::optional<Text>& key) override {
     Variant arguments[4];
-    if (Status stored = Stored(item, arguments[0]); !stored) return stored;
+    if (Status stored = Stored(item, *arguments[0].get()); !stored) return stored;
     if (key) {
-      if (Status stored = Stored(*key, arguments[1]); !stored) return stored;
+      if (Status stored = Stored(*key, *arguments[1].get()); !stored) return stored;
     } else {
-      SetAbsent(arguments[1]);
+      SetAbsent(*arguments[1].get());
     }
-    SetAbsent(arguments[2]);
-    SetAbsent(arguments[3]);
+    SetAbsent(*arguments[2].get());
+    SetAbsent(*arguments[3].get());
     return Call(dispid::kCollectionAdd, DISPATCH_METHOD, arguments, 4);
   }
 
   Outcome<Value> Item(std::int32_t position) override {
     Variant index, result;
-    SetPosition(position, index);
+    SetPosition(position, *index.get());
     if (Status called = Call(dispid::kCollectionItem, DISPATCH_METHOD | DISPATCH_PROPERTYGET, &index, 1, &result);
         !called)
       return called.error();
-    return Read(result);
+    return Read(result.value());
   }
 
   Outcome<std::int32_t> Count() override {
@@ -99,16 +98,16 @@ class ClientCollection final : public ClientObject, public Collection {
     if (Status called = Call(dispid::kCollectionCount, DISPATCH_METHOD | DISPATCH_PROPERTYGET, nullptr, 0, &result);
         !called)
       return called.error();
-    if (HRESULT hr = ChangeType(result, VT_I4, 0, number); FAILED(hr)) {
+    if (HRESULT hr = ChangeType(result.value(), VT_I4, 0, *number.get()); FAILED(hr)) {
       CallException none;
       return FailureOfCall(hr, none);
     }
-    return static_cast<std::int32_t>(V_I4(&number));
+    return static_cast<std::int32_t>(V_I4(&number.value()));
   }
 
   Status Remove(std::int32_t position) override {
     Variant index;
-    SetPosition(position, index);
+    SetPosition(position, *index.get());
     return Call(dispid::kCollectionRemove, DISPATCH_METHOD, &index, 1);
   }
 
@@ -133,13 +132,13 @@ class ClientItemDesc final : public ClientObject, public ItemDesc {
   Outcome<Value> Get(ItemField field) override {
     Variant result;
     if (Status called = Call(IdOf(field), DISPATCH_PROPERTYGET, nullptr, 0, &result); !called) return called.error();
-    return Read(result);
+    return Read(result.value());
   }
 
   Status Set(ItemField field, const Value& value) override {
     Variant argument;
-    if (Status stored = Stored(value, argument); !stored) return stored;
-    const bool object = V_VT(&argument) == VT_DISPATCH || V_VT(&argument) == VT_UNKNOWN;
+    if (Status stored = Stored(value, *argument.get()); !stored) return stored;
+    const bool object = argument.type() == VT_DISPATCH || argument.type() == VT_UNKNOWN;
     return Call(IdOf(field), object ? DISPATCH_PROPERTYPUTREF : DISPATCH_PROPERTYPUT, &argument, 1);
   }
 

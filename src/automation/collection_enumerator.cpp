@@ -6,36 +6,19 @@
 
 namespace pallwick::automation {
 
-IEnumVARIANT* CollectionEnumerator::Over(CollectionObject* collection, std::int32_t next) {
-  return new CollectionEnumerator(collection, next);
+IEnumVARIANT* CollectionEnumerator::Over(Microsoft::WRL::ComPtr<CollectionObject> collection) {
+  return New(std::move(collection), 1);
 }
 
-CollectionEnumerator::CollectionEnumerator(CollectionObject* collection, std::int32_t next)
-    : collection_(collection), next_(next) {
-  collection_->AddRef();
-}
+CollectionEnumerator::CollectionEnumerator(Microsoft::WRL::ComPtr<CollectionObject> collection, std::int64_t next)
+    : collection_(std::move(collection)), next_(next) {}
 
-CollectionEnumerator::~CollectionEnumerator() { collection_->Release(); }
+// Out of line, where the collection is a complete type.
+CollectionEnumerator::~CollectionEnumerator() = default;
 
-HRESULT CollectionEnumerator::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IEnumVARIANT) {
-    *result = static_cast<IEnumVARIANT*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG CollectionEnumerator::Release() {
-  const ULONG left = life_.Release();
-  if (left == 0) delete this;
-  return left;
-}
-
+// Copying an element out may AddRef a client's object, which is client code.
 HRESULT CollectionEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
-  return Guarded([&] {
+  return Call([&] {
     if (!elements) return E_POINTER;
     ULONG done = 0;
     const KeyedCollection& items = collection_->items();
@@ -67,7 +50,7 @@ HRESULT CollectionEnumerator::Reset() {
 HRESULT CollectionEnumerator::Clone(IEnumVARIANT** result) {
   return Guarded([&] {
     if (!result) return E_POINTER;
-    *result = Over(collection_, static_cast<std::int32_t>(next_));
+    *result = New(collection_, next_);
     return S_OK;
   });
 }

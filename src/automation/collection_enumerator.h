@@ -3,6 +3,7 @@
 // removed during the loop are seen the way a loop over Item(i) would see them.
 
 #include <oaidl.h>
+#include <wrl/client.h>
 
 #include <cstdint>
 
@@ -12,14 +13,13 @@ namespace pallwick::automation {
 
 class CollectionObject;
 
-class CollectionEnumerator final : public IEnumVARIANT {
+class CollectionEnumerator final
+    : public ComObject<CollectionEnumerator, Exposes<IEnumVARIANT, IID_IEnumVARIANT>> {
  public:
-  // A new enumerator standing before the first element; it keeps the collection alive.
-  static IEnumVARIANT* Over(CollectionObject* collection, std::int32_t next = 1);
+  CollectionEnumerator(Microsoft::WRL::ComPtr<CollectionObject> collection, std::int64_t next);
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return life_.AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override;
+  // A new enumerator standing before the first element; it keeps the collection alive.
+  static IEnumVARIANT* Over(Microsoft::WRL::ComPtr<CollectionObject> collection);
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* elements, ULONG* fetched) override;
   HRESULT STDMETHODCALLTYPE Skip(ULONG count) override;
@@ -27,12 +27,10 @@ class CollectionEnumerator final : public IEnumVARIANT {
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** result) override;
 
  private:
-  CollectionEnumerator(CollectionObject* collection, std::int32_t next);
-  ~CollectionEnumerator();
+  ~CollectionEnumerator() override;
 
-  ComLifetime life_;
-  CollectionObject* collection_;  // one reference held
-  std::int64_t next_;             // the position Next hands out first
+  Microsoft::WRL::ComPtr<CollectionObject> collection_;
+  std::int64_t next_;  // the position Next hands out first
 };
 
 }  // namespace pallwick::automation

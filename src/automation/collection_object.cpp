@@ -23,10 +23,10 @@ HRESULT IndexOf(const VARIANT* argument, std::optional<CollectionIndex>& index) 
     return S_OK;
   }
   Variant position;
-  const HRESULT hr = ChangeType(*argument, VT_I4, 0, position);
+  const HRESULT hr = ChangeType(*argument, VT_I4, 0, *position.out());
   if (hr == DISP_E_OVERFLOW) return ReportFailure(Failure(failure::kOverflow));
   if (FAILED(hr)) return ReportFailure(Failure(failure::kTypeMismatch));
-  index = static_cast<std::int32_t>(V_I4(&position));
+  index = static_cast<std::int32_t>(V_I4(&position.value()));
   return S_OK;
 }
 
@@ -37,30 +37,13 @@ HRESULT Required(const VARIANT* argument, std::optional<CollectionIndex>& index)
 
 }  // namespace
 
-std::shared_ptr<Collection> CollectionObject::New() { return HoldPort<Collection>(new CollectionObject()); }
+std::shared_ptr<Collection> CollectionObject::Held() { return HoldPort<Collection>(New()); }
 
-HRESULT CollectionObject::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidCollection)
-    *result = static_cast<ICollection*>(this);
-  else if (iid == IID_ISupportErrorInfo)
-    *result = static_cast<ISupportErrorInfo*>(this);
-  else {
-    *result = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG CollectionObject::Release() {
-  const ULONG left = life_.Release();
-  if (left == 0) delete this;
-  return left;
-}
+// An element or an argument may be a client's object: converting an argument, copying an element out
+// and releasing a removed one run client code.
 
 HRESULT CollectionObject::Item(VARIANT* index, VARIANT* result) {
-  return Guarded([&] {
+  return Call([&] {
     if (!result) return E_POINTER;
     VariantInit(result);
     std::optional<CollectionIndex> at;
@@ -72,7 +55,7 @@ HRESULT CollectionObject::Item(VARIANT* index, VARIANT* result) {
 }
 
 HRESULT CollectionObject::Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) {
-  return Guarded([&] {
+  return Call([&] {
     if (!item) return E_POINTER;
     Value element;
     if (HRESULT hr = ValueOfVariant(*item, element); FAILED(hr)) return hr;
@@ -99,7 +82,7 @@ HRESULT CollectionObject::Count(long* result) {
 }
 
 HRESULT CollectionObject::Remove(VARIANT* index) {
-  return Guarded([&] {
+  return Call([&] {
     std::optional<CollectionIndex> at;
     if (HRESULT hr = Required(index, at); FAILED(hr)) return hr;
     Status removed = items_.Erase(*at);
@@ -110,7 +93,7 @@ HRESULT CollectionObject::Remove(VARIANT* index) {
 HRESULT CollectionObject::NewEnum(IUnknown** result) {
   return Guarded([&] {
     if (!result) return E_POINTER;
-    *result = CollectionEnumerator::Over(this);
+    *result = CollectionEnumerator::Over(Microsoft::WRL::ComPtr<CollectionObject>(this));
     return S_OK;
   });
 }

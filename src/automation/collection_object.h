@@ -14,19 +14,16 @@
 
 namespace pallwick::automation {
 
-class CollectionObject final : public Dual<ICollection, kIidCollection>,
-                               public ISupportErrorInfo,
-                               public Collection,
-                               public ComPeer {
+class CollectionObject final
+    : public ComObject<CollectionObject, DualInterface<ICollection, kIidCollection>,
+                       Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>,
+      public Collection,
+      public ComPeer {
  public:
-  using Primary = ICollection;  // the interface every QueryInterface of the object's identity answers
+  CollectionObject() = default;
 
   // A new, empty collection, held by the core.
-  static std::shared_ptr<Collection> New();
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return life_.AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override;
+  static std::shared_ptr<Collection> Held();
 
   HRESULT STDMETHODCALLTYPE Item(VARIANT* index, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) override;
@@ -45,10 +42,8 @@ class CollectionObject final : public Dual<ICollection, kIidCollection>,
   const KeyedCollection& items() const { return items_; }
 
  private:
-  CollectionObject() = default;
-  ~CollectionObject() = default;
+  ~CollectionObject() override = default;
 
-  ComLifetime life_;
   OwnObject<CollectionObject> own_{this};
   KeyedCollection items_;
 };

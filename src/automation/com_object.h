@@ -1,26 +1,98 @@
 #pragma once
-// What every COM object of the module shares: its reference count, the module count DllCanUnloadNow
-// answers from, and the way the core holds it.
+// What every COM object of the module shares: QueryInterface over the list of interfaces it
+// implements, its reference count, the module count DllCanUnloadNow answers from, the calls that keep
+// it alive while client code runs, and the way the core holds it.
 
 #include <windows.h>
 #include <unknwn.h>
+#include <wrl/client.h>
 
 #include <atomic>
 #include <memory>
+#include <tuple>
+#include <utility>
 
+#include "automation/error_info.h"
 #include "automation/module.h"
 
 namespace pallwick::automation {
 
-// Counts the object for DllCanUnloadNow for as long as it lives; starts with one reference.
-class ComLifetime {
+// One interface of an object and the identifiers QueryInterface answers with it.
+template <class Interface, const IID&... Iids>
+struct Exposes {
+  using Type = Interface;
+  static bool Answers(REFIID iid) { return ((iid == Iids) || ...); }
+};
+
+// The interface `Entries` give for `iid`, AddRef'd through `self`; the first entry is also the
+// object's identity, its IUnknown.
+template <class... Entries, class Self>
+HRESULT QueryInterfaceOf(Self* self, REFIID iid, void** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  using Identity = typename std::tuple_element_t<0, std::tuple<Entries...>>::Type;
+  if (iid == IID_IUnknown) *result = static_cast<Identity*>(self);
+  ((*result = *result ? *result : Entries::Answers(iid) ? static_cast<typename Entries::Type*>(self) : nullptr),
+   ...);
+  if (!*result) return E_NOINTERFACE;
+  self->AddRef();
+  return S_OK;
+}
+
+// Runs `body` as one call of `object`, which stays alive for the whole of it whatever the client code
+// it reaches meanwhile (an event sink, an argument's default value, a client's collection) releases.
+// No C++ exception leaves it.
+template <class Object, class Body>
+HRESULT HeldCall(Object* object, Body&& body) noexcept {
+  const Microsoft::WRL::ComPtr<Object> alive(object);
+  return Guarded(std::forward<Body>(body));
+}
+
+// The IUnknown of `Derived`, which implements the interfaces of `Entries` (Exposes<...>). Made with
+// the one reference its creator holds; destroyed with the last; counted by the module meanwhile.
+template <class Derived, class... Entries>
+class ComObject : public Entries::Type... {
  public:
-  ComLifetime() { ObjectCreated(); }
-  ComLifetime(const ComLifetime&) = delete;
-  ComLifetime& operator=(const ComLifetime&) = delete;
-  ~ComLifetime() { ObjectDestroyed(); }
-  ULONG AddRef() { return ++references_; }
-  ULONG Release() { return --references_; }
+  // The interface the object's identity is.
+  using Primary = typename std::tuple_element_t<0, std::tuple<Entries...>>::Type;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override {
+    return QueryInterfaceOf<Entries...>(this, iid, result);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // A new object, with the one reference the caller now holds.
+  template <class... Arguments>
+  static Derived* New(Arguments&&... arguments) {
+    return new Derived(std::forward<Arguments>(arguments)...);
+  }
+  // A new object for a client (the class factory): its interface `iid`, or E_NOINTERFACE.
+  static HRESULT Create(REFIID iid, void** result) {
+    return Guarded([&] {
+      Derived* object = New();
+      const HRESULT hr = object->QueryInterface(iid, result);
+      object->Release();
+      return hr;
+    });
+  }
+
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
+
+ protected:
+  ComObject() { ObjectCreated(); }
+  virtual ~ComObject() { ObjectDestroyed(); }
+
+  // One call of this object (see HeldCall).
+  template <class Body>
+  HRESULT Call(Body&& body) {
+    return HeldCall(static_cast<Derived*>(this), std::forward<Body>(body));
+  }
 
  private:
   std::atomic<ULONG> references_{1};

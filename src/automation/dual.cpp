@@ -50,10 +50,10 @@ HRESULT TypeInfoDispatch::Invoke(void* instance, DISPID id, REFIID riid, WORD fl
   // ... and calls t.DirList(1) as a method, meaning the default member of the object DirList holds.
   if (!(flags & DISPATCH_METHOD) || params->cArgs == 0) return hr;
   Variant object;
-  if (FAILED(info_->Invoke(instance, id, DISPATCH_PROPERTYGET, &none, &object, nullptr, nullptr)) ||
-      V_VT(&object) != VT_DISPATCH || !V_DISPATCH(&object))
+  if (FAILED(info_->Invoke(instance, id, DISPATCH_PROPERTYGET, &none, object.out(), nullptr, nullptr)) ||
+      object.type() != VT_DISPATCH || !V_DISPATCH(&object.value()))
     return hr;
-  return V_DISPATCH(&object)->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
+  return V_DISPATCH(&object.value())->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT,
                                      DISPATCH_METHOD | DISPATCH_PROPERTYGET, params, result, exception,
                                      argumentError);
 }

@@ -6,6 +6,7 @@
 #include <oaidl.h>
 #include <wrl/client.h>
 
+#include "automation/com_object.h"
 #include "automation/dispatch_arguments.h"
 
 namespace pallwick::automation {
@@ -41,6 +42,8 @@ class Dual : public Interface {
   }
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override {
+    // The member called may reach client code that releases the caller's last reference.
+    const Microsoft::WRL::ComPtr<Interface> alive(this);
     return dispatch_.Invoke(static_cast<Interface*>(this), id, riid, flags, params, result, exception,
                             argumentError);
   }
@@ -48,5 +51,10 @@ class Dual : public Interface {
  private:
   TypeInfoDispatch dispatch_{Iid};
 };
+
+// The dual interface `Interface` (type description `Iid`) in an object's interface list, answering also
+// to the identifiers `More`.
+template <class Interface, const GUID& Iid, const IID&... More>
+using DualInterface = Exposes<Dual<Interface, Iid>, IID_IDispatch, Iid, More...>;
 
 }  // namespace pallwick::automation

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "automation/com_object.h"
 #include "automation/error_info.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
@@ -11,14 +12,7 @@
 namespace pallwick::automation {
 
 HRESULT ErrorEventPoint::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IConnectionPoint) {
-    *result = static_cast<IConnectionPoint*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
+  return QueryInterfaceOf<Exposes<IConnectionPoint, IID_IConnectionPoint>>(this, iid, result);
 }
 
 HRESULT ErrorEventPoint::GetConnectionInterface(IID* iid) {
@@ -34,8 +28,9 @@ HRESULT ErrorEventPoint::GetConnectionPointContainer(IConnectionPointContainer**
   return S_OK;
 }
 
+// Asking the sink for its interfaces, and releasing it, run client code.
 HRESULT ErrorEventPoint::Advise(IUnknown* sink, DWORD* cookie) {
-  return Guarded([&] {
+  return HeldCall(this, [&] {
     if (!cookie) return E_POINTER;
     *cookie = 0;
     if (!sink) return E_POINTER;
@@ -51,31 +46,36 @@ HRESULT ErrorEventPoint::Advise(IUnknown* sink, DWORD* cookie) {
 }
 
 HRESULT ErrorEventPoint::Unadvise(DWORD cookie) {
-  auto found = std::find_if(connections_.begin(), connections_.end(),
-                            [cookie](const Connection& connection) { return connection.first == cookie; });
-  if (found == connections_.end()) return CONNECT_E_NOCONNECTION;
-  // The sink is released after it has left the list, in case its release calls back.
-  Microsoft::WRL::ComPtr<IDispatch> leaving = std::move(found->second);
-  connections_.erase(found);
-  return S_OK;
+  return HeldCall(this, [&] {
+    auto found = std::find_if(connections_.begin(), connections_.end(),
+                              [cookie](const SinkConnection& connection) { return connection.first == cookie; });
+    if (found == connections_.end()) return CONNECT_E_NOCONNECTION;
+    // The sink is released after it has left the list, in case its release calls back.
+    Microsoft::WRL::ComPtr<IDispatch> leaving = std::move(found->second);
+    connections_.erase(found);
+    return S_OK;
+  });
 }
 
 HRESULT ErrorEventPoint::EnumConnections(IEnumConnections** result) {
-  if (result) *result = nullptr;
-  return E_NOTIMPL;
+  return HeldCall(this, [&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    *result = ConnectionEnumerator::New(connections_);
+    return S_OK;
+  });
 }
 
 bool ErrorEventPoint::Connected(DWORD cookie) const {
   return std::any_of(connections_.begin(), connections_.end(),
-                     [cookie](const Connection& connection) { return connection.first == cookie; });
+                     [cookie](const SinkConnection& connection) { return connection.first == cookie; });
 }
 
 void ErrorEventPoint::Fire() {
   if (connections_.empty()) return;
   // The snapshot holds its own references: sinks may disconnect while others are being called.
-  const std::vector<Connection> snapshot = connections_;
+  const std::vector<SinkConnection> snapshot = connections_;
   DISPPARAMS none{};
-  for (const Connection& connection : snapshot) {
+  for (const SinkConnection& connection : snapshot) {
     if (!Connected(connection.first)) continue;
     connection.second->Invoke(dispid::kErrorEvent, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &none,
                               nullptr, nullptr, nullptr);

@@ -5,8 +5,9 @@
 #include <ocidl.h>
 #include <wrl/client.h>
 
-#include <utility>
 #include <vector>
+
+#include "automation/snapshot_enumerator.h"
 
 namespace pallwick::automation {
 
@@ -33,11 +34,10 @@ class ErrorEventPoint final : public IConnectionPoint {
   void Fire();
 
  private:
-  using Connection = std::pair<DWORD, Microsoft::WRL::ComPtr<IDispatch>>;
   bool Connected(DWORD cookie) const;
 
   IConnectionPointContainer& container_;
-  std::vector<Connection> connections_;
+  std::vector<SinkConnection> connections_;
   DWORD nextCookie_ = 1;
 };
 

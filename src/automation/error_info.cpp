@@ -37,10 +37,10 @@ ErrorRecord FailureOfCall(HRESULT hr, CallException& exception) {
     const std::int32_t number = NumberOfHresult(hr);
     return ErrorRecord{number, Text(FailureText(number)), Text(kErrorSource)};
   }
-  if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
-  const std::int32_t number =
-      exception.scode != 0 ? NumberOfHresult(exception.scode) : static_cast<std::int32_t>(exception.wCode);
-  ErrorRecord failure{number, TextOfBstr(exception.bstrDescription), TextOfBstr(exception.bstrSource)};
+  EXCEPINFO& info = *exception.get();
+  if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+  const std::int32_t number = info.scode != 0 ? NumberOfHresult(info.scode) : static_cast<std::int32_t>(info.wCode);
+  ErrorRecord failure{number, TextOfBstr(info.bstrDescription), TextOfBstr(info.bstrSource)};
   if (failure.description.empty()) failure.description = FailureText(number);
   if (failure.source.empty()) failure.source = kErrorSource;
   return failure;

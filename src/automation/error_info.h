@@ -22,15 +22,20 @@ std::int32_t NumberOfHresult(HRESULT hr);
 HRESULT ReportFailure(const ErrorRecord& failure);
 
 // The exception information of one IDispatch::Invoke on a client object, freed with it.
-struct CallException : EXCEPINFO {
-  CallException() : EXCEPINFO{} {}
+class CallException {
+ public:
+  CallException() = default;
   CallException(const CallException&) = delete;
   CallException& operator=(const CallException&) = delete;
   ~CallException() {
-    SysFreeString(bstrSource);
-    SysFreeString(bstrDescription);
-    SysFreeString(bstrHelpFile);
+    SysFreeString(info_.bstrSource);
+    SysFreeString(info_.bstrDescription);
+    SysFreeString(info_.bstrHelpFile);
   }
+  EXCEPINFO* get() { return &info_; }
+
+ private:
+  EXCEPINFO info_{};
 };
 
 // The failure a client object reported through IDispatch::Invoke (DISP_E_EXCEPTION with `exception`)

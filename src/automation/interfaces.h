@@ -87,12 +87,12 @@ struct ITricks : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) = 0;
   virtual HRESULT STDMETHODCALLTYPE CleanDirList(VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE CleanFileList(VARIANT* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DirScanRecursive(VARIANT* OrigPath, VARIANT* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE DirScanSimple(VARIANT* OrigPath, VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DirScanRecursive(VARIANT* origPath, VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DirScanSimple(VARIANT* origPath, VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE RemoveFromDirList(VARIANT* str, short* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE FileScanSimple(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE FileScanRecursive(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) = 0;
-  virtual HRESULT STDMETHODCALLTYPE GetProperties(VARIANT* StrName, VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE GetProperties(VARIANT* strName, VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE CreateNewDirectory(VARIANT* strDirName, VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE IsExists(VARIANT* strPath, VARIANT_BOOL* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE DeleteFromDisk(VARIANT* strFiles, VARIANT_BOOL* result) = 0;

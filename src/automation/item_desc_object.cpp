@@ -5,36 +5,12 @@
 
 namespace pallwick::automation {
 
-std::shared_ptr<ItemDesc> ItemDescObject::New() { return HoldPort<ItemDesc>(new ItemDescObject()); }
+std::shared_ptr<ItemDesc> ItemDescObject::Held() { return HoldPort<ItemDesc>(New()); }
 
-HRESULT ItemDescObject::Create(REFIID iid, void** result) {
-  return Guarded([&] {
-    auto* object = new ItemDescObject();
-    const HRESULT hr = object->QueryInterface(iid, result);
-    object->Release();
-    return hr;
-  });
-}
-
-HRESULT ItemDescObject::QueryInterface(REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == kIidItemDesc) {
-    *result = static_cast<IItemDesc*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *result = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG ItemDescObject::Release() {
-  const ULONG left = life_.Release();
-  if (left == 0) delete this;
-  return left;
-}
-
+// A stored value may be a client's object: copying it out, and releasing the one a write replaces, run
+// client code.
 HRESULT ItemDescObject::Read(ItemField field, VARIANT* result) {
-  return Guarded([&] {
+  return Call([&] {
     if (!result) return E_POINTER;
     VariantInit(result);
     return StoreValue(record_.Get(field).value(), *result);
@@ -42,7 +18,7 @@ HRESULT ItemDescObject::Read(ItemField field, VARIANT* result) {
 }
 
 HRESULT ItemDescObject::Write(ItemField field, VARIANT* value) {
-  return Guarded([&] {
+  return Call([&] {
     if (!value) return E_POINTER;
     Value stored;
     if (HRESULT hr = ValueOfVariant(*value, stored); FAILED(hr)) return hr;

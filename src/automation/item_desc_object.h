@@ -13,18 +13,15 @@
 
 namespace pallwick::automation {
 
-class ItemDescObject final : public Dual<IItemDesc, kIidItemDesc>, public ItemDesc, public ComPeer {
+class ItemDescObject final
+    : public ComObject<ItemDescObject, DualInterface<IItemDesc, kIidItemDesc>>,
+      public ItemDesc,
+      public ComPeer {
  public:
-  using Primary = IItemDesc;
+  ItemDescObject() = default;
 
   // A new, empty description, held by the core.
-  static std::shared_ptr<ItemDesc> New();
-  // A new, empty description for a client (the class factory), with the one reference it holds.
-  static HRESULT Create(REFIID iid, void** result);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return life_.AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override;
+  static std::shared_ptr<ItemDesc> Held();
 
   HRESULT STDMETHODCALLTYPE get_FullName(VARIANT* result) override { return Read(ItemField::FullName, result); }
   HRESULT STDMETHODCALLTYPE put_FullName(VARIANT* value) override { return Write(ItemField::FullName, value); }
@@ -51,12 +48,10 @@ class ItemDescObject final : public Dual<IItemDesc, kIidItemDesc>, public ItemDe
   IUnknown* Unknown() override { return static_cast<IItemDesc*>(this); }
 
  private:
-  ItemDescObject() = default;
-  ~ItemDescObject() = default;
+  ~ItemDescObject() override = default;
   HRESULT Read(ItemField field, VARIANT* result);
   HRESULT Write(ItemField field, VARIANT* value);
 
-  ComLifetime life_;
   OwnObject<ItemDescObject> own_{this};
   ItemRecord record_;
 };

@@ -16,19 +16,15 @@
 
 namespace pallwick::automation {
 
-class TricksObject final : public Dual<ITricks, kIidTricks>,
-                           public IConnectionPointContainer,
-                           public IProvideClassInfo2,
-                           public ISupportErrorInfo,
-                           private ObjectFactory,
-                           private ErrorEventSink {
+class TricksObject final
+    : public ComObject<TricksObject, DualInterface<ITricks, kIidTricks>,
+                       Exposes<IConnectionPointContainer, IID_IConnectionPointContainer>,
+                       Exposes<IProvideClassInfo2, IID_IProvideClassInfo, IID_IProvideClassInfo2>,
+                       Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>,
+      private ObjectFactory,
+      private ErrorEventSink {
  public:
-  // A new object for a client (the class factory), with the one reference it holds.
-  static HRESULT Create(REFIID iid, void** result);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return life_.AddRef(); }
-  ULONG STDMETHODCALLTYPE Release() override;
+  TricksObject();
 
   HRESULT STDMETHODCALLTYPE get_DirList(ICollection** result) override;
   HRESULT STDMETHODCALLTYPE let_DirList(ICollection* value) override;
@@ -47,12 +43,12 @@ class TricksObject final : public Dual<ITricks, kIidTricks>,
   HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) override;
   HRESULT STDMETHODCALLTYPE CleanDirList(VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE CleanFileList(VARIANT* result) override;
-  HRESULT STDMETHODCALLTYPE DirScanRecursive(VARIANT* OrigPath, VARIANT* result) override;
-  HRESULT STDMETHODCALLTYPE DirScanSimple(VARIANT* OrigPath, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE DirScanRecursive(VARIANT* origPath, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE DirScanSimple(VARIANT* origPath, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE RemoveFromDirList(VARIANT* str, short* result) override;
   HRESULT STDMETHODCALLTYPE FileScanSimple(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE FileScanRecursive(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) override;
-  HRESULT STDMETHODCALLTYPE GetProperties(VARIANT* StrName, VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE GetProperties(VARIANT* strName, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE CreateNewDirectory(VARIANT* strDirName, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE IsExists(VARIANT* strPath, VARIANT_BOOL* result) override;
   HRESULT STDMETHODCALLTYPE DeleteFromDisk(VARIANT* strFiles, VARIANT_BOOL* result) override;
@@ -67,14 +63,16 @@ class TricksObject final : public Dual<ITricks, kIidTricks>,
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
  private:
-  TricksObject();
-  ~TricksObject() = default;
+  ~TricksObject() override = default;
+
+  // One operation over the client's by-reference arguments, the whole call held (see the .cpp).
+  template <class Body, class... Pointers>
+  HRESULT Run(Body&& body, Pointers*... pointers);
 
   std::shared_ptr<Collection> NewCollection() override;
   std::shared_ptr<ItemDesc> NewItemDesc() override;
   void ErrorEvent() override;
 
-  ComLifetime life_;
   ErrorEventPoint events_{*this};
   ThreadFileSystem files_;
   Tricks core_;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "component/failures.h"
 
@@ -36,8 +37,8 @@ class VariantValue final : public OpaqueValue {
 
   Outcome<Text> TextForm() const override {
     Variant text;
-    const HRESULT hr = ChangeType(variant_, VT_BSTR, VARIANT_ALPHABOOL, text);
-    if (SUCCEEDED(hr)) return TextOfBstr(V_BSTR(&text));
+    const HRESULT hr = ChangeType(variant_, VT_BSTR, VARIANT_ALPHABOOL, *text.get());
+    if (SUCCEEDED(hr)) return TextOfBstr(V_BSTR(&text.value()));
     if (hr == DISP_E_OVERFLOW) return Failure(failure::kOverflow);
     if (hr == E_OUTOFMEMORY) return Failure(failure::kOutOfMemory);
     return Failure(failure::kTypeMismatch);
@@ -84,13 +85,11 @@ HRESULT ValueOfObject(const VARIANT& source, VARIANT& result) {
     Variant next;
     DISPPARAMS none{};
     const HRESULT hr = object->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
-                                      &next, nullptr, nullptr);
+                                      next.get(), nullptr, nullptr);
     // An object without a default value has no value of another type, as the platform's conversion says.
     if (FAILED(hr)) return hr == E_OUTOFMEMORY ? hr : DISP_E_TYPEMISMATCH;
-    VariantClear(&value);
-    static_cast<VARIANT&>(value) = next;
-    VariantInit(&next);
-    current = &value;
+    value = std::move(next);
+    current = &value.value();
   }
   return VariantCopy(&result, const_cast<VARIANT*>(current));
 }
@@ -99,13 +98,8 @@ HRESULT ChangeType(const VARIANT& source, VARTYPE type, USHORT flags, VARIANT& r
   if (!ObjectOf(source))
     return VariantChangeTypeEx(&result, const_cast<VARIANT*>(&source), LOCALE_USER_DEFAULT, flags, type);
   Variant value;
-  if (HRESULT hr = ValueOfObject(source, value); FAILED(hr)) return hr;
-  return VariantChangeTypeEx(&result, &value, LOCALE_USER_DEFAULT, flags, type);
-}
-
-Bstr::Bstr(const Text& text)
-    : bstr_(SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()))) {
-  if (!bstr_) throw std::bad_alloc();
+  if (HRESULT hr = ValueOfObject(source, *value.get()); FAILED(hr)) return hr;
+  return VariantChangeTypeEx(&result, value.get(), LOCALE_USER_DEFAULT, flags, type);
 }
 
 Text TextOfBstr(BSTR bstr) {
@@ -116,14 +110,14 @@ HRESULT ValueOfVariant(const VARIANT& variant, Value& value) {
   VARIANT* referent = nullptr;
   if (HRESULT hr = Referent(const_cast<VARIANT*>(&variant), referent); FAILED(hr)) return hr;
   Variant copy;
-  const HRESULT hr = VariantCopyInd(&copy, referent);
+  const HRESULT hr = VariantCopyInd(copy.get(), referent);
   if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
   if (FAILED(hr)) return hr;
-  switch (V_VT(&copy)) {
+  switch (copy.type()) {
     case VT_EMPTY: value = Value(); break;
     case VT_NULL: value = Value(Null{}); break;
-    case VT_BSTR: value = Value(TextOfBstr(V_BSTR(&copy))); break;
-    default: value = Value(Value::Opaque(std::make_shared<VariantValue>(copy))); break;
+    case VT_BSTR: value = Value(TextOfBstr(V_BSTR(&copy.value()))); break;
+    default: value = Value(Value::Opaque(std::make_shared<VariantValue>(*copy.get()))); break;
   }
   return S_OK;
 }
@@ -187,18 +181,17 @@ void VariantArgument::WriteBack() {
   const bool text_reference = V_VT(target_) == (VT_BYREF | VT_BSTR);
   if ((V_VT(target_) & VT_BYREF) && !text_reference) return;
   Variant fresh;
-  const HRESULT hr = StoreValue(value_, fresh);
+  const HRESULT hr = StoreValue(value_, *fresh.get());
   if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
   if (FAILED(hr)) return;
   if (text_reference) {
-    if (V_VT(&fresh) != VT_BSTR) return;
+    if (fresh.type() != VT_BSTR) return;
     SysFreeString(*V_BSTRREF(target_));
-    *V_BSTRREF(target_) = V_BSTR(&fresh);
+    *V_BSTRREF(target_) = fresh.release().bstrVal;
   } else {
     VariantClear(target_);
-    *target_ = fresh;
+    *target_ = fresh.release();
   }
-  VariantInit(&fresh);
 }
 
 }  // namespace pallwick::automation

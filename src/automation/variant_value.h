@@ -7,35 +7,12 @@
 #include <oaidl.h>
 
 #include "component/value.h"
+#include "win32_support/raii.h"
 
 namespace pallwick::automation {
 
-// An owned BSTR; an allocation failure throws std::bad_alloc.
-class Bstr {
- public:
-  Bstr() = default;
-  explicit Bstr(const Text& text);
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(bstr_); }
-  BSTR get() const { return bstr_; }
-  BSTR release() {
-    BSTR bstr = bstr_;
-    bstr_ = nullptr;
-    return bstr;
-  }
-
- private:
-  BSTR bstr_ = nullptr;
-};
-
-// An owned VARIANT, cleared with it.
-struct Variant : VARIANT {
-  Variant() { VariantInit(this); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  ~Variant() { VariantClear(this); }
-};
+using win32::Bstr;
+using win32::Variant;
 
 Text TextOfBstr(BSTR bstr);
 

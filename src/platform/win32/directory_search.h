@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "component/outcome.h"
-#include "platform/win32/handles.h"
+#include "win32_support/raii.h"
 
 namespace pallwick::win32 {
 
