@@ -1,10 +1,11 @@
 #pragma once
-// Owners of the platform's resources: find and file handles, registry keys, BSTRs and VARIANTs. Each
-// frees what it holds when it goes and can be moved, never copied. Shared by the DLL, its tests and
+// Owners of the platform's resources: find and file handles, registry keys, BSTRs, VARIANTs and the
+// taking over of a COM reference. Each frees what it holds when it goes and can be moved, never copied. Shared by the DLL, its tests and
 // the benchmarks; only Windows code includes it.
 
 #include <windows.h>
 #include <oleauto.h>
+#include <wrl/client.h>
 
 #include <memory>
 #include <new>
@@ -129,5 +130,14 @@ class Variant {
 
   VARIANT value_;
 };
+
+// A COM pointer taking over the one reference `owned` comes with (a new object, an out parameter
+// filled by hand). mingw-w64's ComPtr::Attach adds a reference of its own, unlike the platform's.
+template <class T>
+Microsoft::WRL::ComPtr<T> Adopt(T* owned) {
+  Microsoft::WRL::ComPtr<T> held;
+  *held.GetAddressOf() = owned;
+  return held;
+}
 
 }  // namespace pallwick::win32

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/handles.h"
+#include "win32_support/raii.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 

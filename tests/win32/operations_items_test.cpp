@@ -10,7 +10,7 @@
 #include "items/file_operations.h"
 #include "items/item_properties.h"
 #include "operations_rig.h"
-#include "platform/win32/handles.h"
+#include "win32_support/raii.h"
 
 namespace pallwick::win32::testing {
 namespace {

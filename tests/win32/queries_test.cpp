@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/win32/file_time.h"
-#include "platform/win32/handles.h"
+#include "win32_support/raii.h"
 #include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/win32/handles.h"
+#include "win32_support/raii.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick::win32::testing {

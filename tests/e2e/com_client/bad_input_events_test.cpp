@@ -61,7 +61,7 @@ std::vector<BadInputCase> Cases() {
       // over the current directory.
       {"GetProperties of Null",
        [](ITricksLayout* t, const TempTree&) {
-         Variant name = Variant::Null(), result;
+         Variant name = NullVariant(), result;
          EXPECT_EQ(S_OK, t->GetProperties(name.get(), result.out()));
        },
        {94, 94, 94, 94, 94}, 94},
@@ -98,7 +98,7 @@ std::vector<BadInputCase> Cases() {
       // The existence test's one event; the missing-source recording raises none.
       {"CopyFile from Null",
        [](ITricksLayout* t, const TempTree& tree) {
-         Variant destination(tree.Path(L"copy.txt")), source = Variant::Null();
+         Variant destination(tree.Path(L"copy.txt")), source = NullVariant();
          VARIANT_BOOL answer = 1;
          EXPECT_EQ(S_OK, t->CopyFile(destination.get(), source.get(), &answer));
          EXPECT_EQ(VARIANT_FALSE, answer);
@@ -118,8 +118,7 @@ TEST_F(BadInputEvents, OnePerRecordedFailure) {
     SCOPED_TRACE(c.name);
     ComPtr<ITricksLayout> tricks = NewTricks();
     ASSERT_TRUE(tricks);
-    ComPtr<EventSink> sink;
-    sink.Attach(new EventSink(tricks.Get()));
+    ComPtr<EventSink> sink = Adopt(new EventSink(tricks.Get()));
     Connection connection(tricks.Get(), sink.Get());
     ASSERT_EQ(S_OK, connection.advise_result());
     c.call(tricks.Get(), tree_);

@@ -53,14 +53,13 @@ class ClientCollections : public testing::Test {
     connection_.reset();
     tricks_ = NewTricks();
     ASSERT_TRUE(tricks_);
-    sink_.Attach(new EventSink(tricks_.Get()));
+    sink_ = Adopt(new EventSink(tricks_.Get()));
     connection_ = std::make_unique<Connection>(tricks_.Get(), sink_.Get());
     ASSERT_EQ(S_OK, connection_->advise_result());
   }
 
   ComPtr<ClientCollection> Assign(Target target, HRESULT add_result) {
-    ComPtr<ClientCollection> list;
-    list.Attach(new ClientCollection(add_result));
+    ComPtr<ClientCollection> list = Adopt(new ClientCollection(add_result));
     EXPECT_EQ(S_OK, target == Target::kDirList ? tricks_->putref_DirList(list.Get())
                                                 : tricks_->putref_FileList(list.Get()));
     return list;
@@ -106,8 +105,8 @@ TEST_F(ClientCollections, FailingAddGoesThroughTheFailurePolicy) {
       Bstr source, description;
       info->GetSource(source.out());
       info->GetDescription(description.out());
-      EXPECT_EQ(L"Pallwick", source.text());
-      EXPECT_EQ(L"Overflow", description.text());
+      EXPECT_EQ(L"Pallwick", TextOf(source));
+      EXPECT_EQ(L"Overflow", TextOf(description));
     }
   }
 }

@@ -6,6 +6,8 @@
 #include <olectl.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "com_support.h"
@@ -13,7 +15,7 @@
 namespace e2e {
 
 // Reference counting and QueryInterface for IUnknown, IDispatch and one more interface; IDispatch
-// without type information. Made with one reference, to be taken by a ComPtr with Attach.
+// without type information. Made with one reference, to be taken over with Adopt.
 template <class Interface>
 class ClientObject : public Interface {
  public:
@@ -67,9 +69,9 @@ class EventSink final : public ClientObject<IDispatch> {
   ITricksLayout* watched_;  // not owned: the test holds the object
 };
 
-// A collection whose Add answers a chosen HRESULT; Count is 0 and Item and Remove fail. Its IDispatch
-// runs on the type library's description of Collection, as a dual implementation's does, so the
-// component reaches Add whether it calls the interface or dispatches.
+// A collection whose Add answers a chosen HRESULT (after an optional action); Count is 0 and Item and
+// Remove fail. Its IDispatch runs on the type library's description of Collection, as a dual
+// implementation's does, so the component reaches Add whether it calls the interface or dispatches.
 class ClientCollection final : public ClientObject<ICollectionLayout> {
  public:
   explicit ClientCollection(HRESULT add_result);
@@ -81,6 +83,7 @@ class ClientCollection final : public ClientObject<ICollectionLayout> {
   HRESULT STDMETHODCALLTYPE Item(VARIANT*, VARIANT*) override { return DISP_E_BADINDEX; }
   HRESULT STDMETHODCALLTYPE Add(VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
     ++adds;
+    if (on_add) on_add();
     return add_result_;
   }
   HRESULT STDMETHODCALLTYPE Count(long* result) override {
@@ -91,10 +94,26 @@ class ClientCollection final : public ClientObject<ICollectionLayout> {
   HRESULT STDMETHODCALLTYPE NewEnum(IUnknown**) override { return E_NOTIMPL; }
 
   int adds = 0;
+  std::function<void()> on_add;  // runs inside each Add
 
  private:
   HRESULT add_result_;
   ComPtr<ITypeInfo> description_;
+};
+
+// An object whose default value (DISPID 0, read as a property or called) is a text; an optional action
+// runs at each read, before the value is handed out.
+class ValueObject final : public ClientObject<IDispatch> {
+ public:
+  explicit ValueObject(std::wstring text) : ClientObject(IID_IDispatch), text_(std::move(text)) {}
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                   EXCEPINFO*, UINT*) override;
+
+  int reads = 0;
+  std::function<void()> on_read;
+
+ private:
+  std::wstring text_;
 };
 
 // A sink connected to an object's __Tricks connection point for the lifetime of this value.

@@ -4,42 +4,25 @@
 
 namespace e2e {
 
-Bstr::Bstr(const std::wstring& text) : value_(SysAllocStringLen(text.data(), UINT(text.size()))) {}
+std::wstring TextOf(const Bstr& text) { return std::wstring(text.view()); }
 
-BSTR* Bstr::out() {
-  SysFreeString(value_);
-  value_ = nullptr;
-  return &value_;
+std::wstring TextOf(const Variant& value) {
+  if (value.type() != VT_BSTR) return L"<vt " + std::to_wstring(value.type()) + L">";
+  const BSTR text = value.value().bstrVal;
+  return text ? std::wstring(text, SysStringLen(text)) : std::wstring();
 }
 
-std::wstring Bstr::text() const { return value_ ? std::wstring(value_, SysStringLen(value_)) : std::wstring(); }
-
-Variant::Variant(const std::wstring& text) : Variant() {
-  value_.vt = VT_BSTR;
-  value_.bstrVal = SysAllocStringLen(text.data(), UINT(text.size()));
-}
-
-Variant Variant::Null() {
+Variant NullVariant() {
   Variant v;
-  v.value_.vt = VT_NULL;
+  v.get()->vt = VT_NULL;
   return v;
 }
 
-Variant Variant::Short(short number) {
+Variant ShortVariant(short number) {
   Variant v;
-  v.value_.vt = VT_I2;
-  v.value_.iVal = number;
+  v.get()->vt = VT_I2;
+  v.get()->iVal = number;
   return v;
-}
-
-VARIANT* Variant::out() {
-  VariantClear(&value_);
-  return &value_;
-}
-
-std::wstring Variant::text() const {
-  if (value_.vt != VT_BSTR) return L"<vt " + std::to_wstring(value_.vt) + L">";
-  return value_.bstrVal ? std::wstring(value_.bstrVal, SysStringLen(value_.bstrVal)) : std::wstring();
 }
 
 namespace {
@@ -75,13 +58,13 @@ short ErrorNum(ITricksLayout* tricks) {
 std::wstring ErrorDesc(ITricksLayout* tricks) {
   Bstr text;
   tricks->get_ErrorDesc(text.out());
-  return text.text();
+  return TextOf(text);
 }
 
 std::wstring ErrorSrc(ITricksLayout* tricks) {
   Bstr text;
   tricks->get_ErrorSrc(text.out());
-  return text.text();
+  return TextOf(text);
 }
 
 long Count(ICollectionLayout* list) {
@@ -98,7 +81,7 @@ std::vector<std::wstring> Entries(ICollectionLayout* list) {
     index.lVal = i;
     Variant entry;
     list->Item(&index, entry.out());
-    entries.push_back(entry.text());
+    entries.push_back(TextOf(entry));
   }
   return entries;
 }

@@ -7,47 +7,22 @@
 #include <vector>
 
 #include "layout.h"
+#include "win32_support/raii.h"
 
 namespace e2e {
 
 using Microsoft::WRL::ComPtr;
 
-class Bstr {
- public:
-  Bstr() = default;
-  explicit Bstr(const std::wstring& text);
-  ~Bstr() { SysFreeString(value_); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  BSTR get() const { return value_; }
-  BSTR* out();
-  std::wstring text() const;
+using pallwick::win32::Adopt;
+using pallwick::win32::Bstr;
+using pallwick::win32::Variant;
 
- private:
-  BSTR value_ = nullptr;
-};
-
-class Variant {
- public:
-  Variant() { VariantInit(&value_); }
-  explicit Variant(const std::wstring& text);
-  static Variant Null();
-  static Variant Short(short number);
-  ~Variant() { VariantClear(&value_); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  Variant(Variant&& other) noexcept : value_(other.value_) { VariantInit(&other.value_); }
-  VARIANT* get() { return &value_; }
-  // Cleared first, for an out parameter.
-  VARIANT* out();
-  VARTYPE type() const { return value_.vt; }
-  const VARIANT& value() const { return value_; }
-  // The text of a VT_BSTR; "<vt N>" for any other type, so a wrong type shows in the comparison.
-  std::wstring text() const;
-
- private:
-  VARIANT value_;
-};
+// The text of a BSTR; of a VT_BSTR VARIANT, and "<vt N>" for any other type, so a wrong type shows in
+// the comparison.
+std::wstring TextOf(const Bstr& text);
+std::wstring TextOf(const Variant& value);
+Variant NullVariant();
+Variant ShortVariant(short number);
 
 // The Windows path of the DLL under test, from the command line.
 const std::wstring& DllPath();

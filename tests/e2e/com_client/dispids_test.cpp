@@ -118,15 +118,15 @@ TEST(Dispids, ClientBoundByDispidReachesTheMembers) {
   Variant result;
   ASSERT_EQ(S_OK, Invoke(tricks.Get(), 0x60030007, DISPATCH_METHOD, {ByRef(path.get())}, result.out()));
   EXPECT_EQ(VT_EMPTY, result.type());
-  EXPECT_EQ(tree.root(), path.text());
+  EXPECT_EQ(tree.root(), TextOf(path));
   EXPECT_EQ(2, DirList(tricks.Get()).size());
 
   // A by-value argument is the dispatch layer's copy: the client's own variable keeps its text.
   Variant file(tree.Path(L"a.txt\\"));
-  ASSERT_EQ(S_OK, Invoke(tricks.Get(), 0x6003000D, DISPATCH_METHOD, {CopyOf(file.text())}, result.out()));
+  ASSERT_EQ(S_OK, Invoke(tricks.Get(), 0x6003000D, DISPATCH_METHOD, {CopyOf(TextOf(file))}, result.out()));
   EXPECT_EQ(VT_BOOL, result.type());
   EXPECT_EQ(VARIANT_TRUE, result.value().boolVal);
-  EXPECT_EQ(tree.Path(L"a.txt\\"), file.text());
+  EXPECT_EQ(tree.Path(L"a.txt\\"), TextOf(file));
 
   ASSERT_EQ(S_OK, Invoke(tricks.Get(), 0x40030007, DISPATCH_PROPERTYPUT, {Long(321)}, nullptr));
   ASSERT_EQ(S_OK, Invoke(tricks.Get(), 0x40030007, DISPATCH_PROPERTYGET, {}, result.out()));

@@ -88,7 +88,7 @@ std::vector<EventCase> Cases() {
        1, 53, 53},
       {"IsExists of Null", kNothing,
        [](ITricksLayout* t, const TempTree&) {
-         EXPECT_EQ(VARIANT_FALSE, Answer(&ITricksLayout::IsExists, t, Variant::Null()));
+         EXPECT_EQ(VARIANT_FALSE, Answer(&ITricksLayout::IsExists, t, NullVariant()));
        },
        1, 94, 94},
       {"DeleteFromDisk without a match", kNothing,
@@ -143,8 +143,7 @@ class Events : public testing::Test {
   void SetUp() override { tree_.FillSample(); }
 
   static ComPtr<EventSink> NewSink(ITricksLayout* watched) {
-    ComPtr<EventSink> sink;
-    sink.Attach(new EventSink(watched));
+    ComPtr<EventSink> sink = Adopt(new EventSink(watched));
     return sink;
   }
 

@@ -81,8 +81,7 @@ TEST(Faults, SinkChangesTheTreeDuringAWalk) {
   const std::size_t first = DirList(tricks.Get()).size();
   ASSERT_EQ(10u, first);
 
-  ComPtr<EventSink> sink;
-  sink.Attach(new EventSink(tricks.Get()));
+  ComPtr<EventSink> sink = Adopt(new EventSink(tricks.Get()));
   const wchar_t* doomed[] = {L"f", L"e", L"d", L"c\\c1", L"c"};
   int changes = 0;
   sink->on_event = [&](EventSink&) {

@@ -20,7 +20,7 @@ constexpr WORD kDualFlags =
 std::wstring NameOf(ITypeInfo* info, MEMBERID id = MEMBERID_NIL) {
   Bstr name;
   info->GetDocumentation(id, name.out(), nullptr, nullptr, nullptr);
-  return name.text();
+  return TextOf(name);
 }
 
 std::wstring TypeText(ITypeInfo* owner, const TYPEDESC& type) {
@@ -143,7 +143,7 @@ class TypeLibrary : public testing::Test {
       }
       Bstr help;
       vtable->GetDocumentation(f->memid, nullptr, help.out(), nullptr, nullptr);
-      EXPECT_EQ(L"", help.text()) << "no help string";
+      EXPECT_EQ(L"", TextOf(help)) << "no help string";
       if (!member.parameter_names.empty()) {
         BSTR names[8] = {};
         UINT count = 0;
@@ -204,9 +204,9 @@ TEST_F(TypeLibrary, LibraryAttributes) {
   library_->ReleaseTLibAttr(attr);
   Bstr name, help, help_file;
   ASSERT_EQ(S_OK, library_->GetDocumentation(-1, name.out(), help.out(), nullptr, help_file.out()));
-  EXPECT_EQ(L"Pallwick", name.text());
-  EXPECT_EQ(L"", help.text());
-  EXPECT_EQ(L"", help_file.text());
+  EXPECT_EQ(L"Pallwick", TextOf(name));
+  EXPECT_EQ(L"", TextOf(help));
+  EXPECT_EQ(L"", TextOf(help_file));
 }
 
 TEST_F(TypeLibrary, TypeDescriptionsInOrder) {
@@ -346,7 +346,7 @@ TEST_F(TypeLibrary, CollectionIsTheSixthDescription) {
 TEST_F(TypeLibrary, RegisteredForThisFile) {
   Bstr path;
   ASSERT_EQ(S_OK, QueryPathOfRegTypeLib(kLibid, 3, 0, 0x409, path.out()));
-  EXPECT_EQ(0, _wcsicmp(DllPath().c_str(), path.get())) << "registered " << testing::PrintToString(path.text());
+  EXPECT_EQ(0, _wcsicmp(DllPath().c_str(), path.get())) << "registered " << testing::PrintToString(TextOf(path));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(Vtable, ThisItemAtPositionsSevenToNine) {
   ASSERT_EQ(S_OK, tricks_->GetProperties(name.get(), result.out()));
   Variant full_name;
   ASSERT_EQ(S_OK, mine->get_FullName(full_name.out()));
-  EXPECT_EQ(tree_.Path(L"b.log"), full_name.text()) << "the client's own ItemDesc is filled";
+  EXPECT_EQ(tree_.Path(L"b.log"), TextOf(full_name)) << "the client's own ItemDesc is filled";
 }
 
 TEST_F(Vtable, ErrorPropertiesAtPositionsTenToFifteen) {
@@ -112,7 +112,7 @@ TEST_F(Vtable, DirectoryListOperationsAtPositionsSixteenToTwenty) {
   Variant path(root + L"\\"), result;
   ASSERT_EQ(S_OK, tricks_->DirScanRecursive(path.get(), result.out()));  // 18
   EXPECT_EQ(VT_EMPTY, result.type());
-  EXPECT_EQ(root, path.text());
+  EXPECT_EQ(root, TextOf(path));
   Paths listed = DirList(tricks_.Get());
   ASSERT_EQ(3u, listed.size());
   const Paths a_first{root + L"\\A", root + L"\\A\\A1", root + L"\\B"};
@@ -123,7 +123,7 @@ TEST_F(Vtable, DirectoryListOperationsAtPositionsSixteenToTwenty) {
   short removed = -1;
   ASSERT_EQ(S_OK, tricks_->RemoveFromDirList(text.get(), &removed));  // 20
   EXPECT_EQ(2, removed);
-  EXPECT_EQ(L"\\A", text.text());
+  EXPECT_EQ(L"\\A", TextOf(text));
   EXPECT_EQ(Paths{root + L"\\B"}, DirList(tricks_.Get()));
 
   ASSERT_EQ(S_OK, tricks_->CleanDirList(result.out()));  // 16
@@ -133,7 +133,7 @@ TEST_F(Vtable, DirectoryListOperationsAtPositionsSixteenToTwenty) {
   Variant simple(root + L"/");
   ASSERT_EQ(S_OK, tricks_->DirScanSimple(simple.get(), result.out()));  // 19
   EXPECT_EQ(VT_EMPTY, result.type());
-  EXPECT_EQ(root, simple.text());
+  EXPECT_EQ(root, TextOf(simple));
   listed = DirList(tricks_.Get());
   EXPECT_TRUE((listed == Paths{root + L"\\A", root + L"\\B"}) || (listed == Paths{root + L"\\B", root + L"\\A"}))
       << testing::PrintToString(listed);
@@ -145,15 +145,15 @@ TEST_F(Vtable, FileListOperationsAtPositionsSeventeenTwentyOneAndTwentyTwo) {
   Variant dir(root + L"\\"), filter(L"*.txt"), result;
   ASSERT_EQ(S_OK, tricks_->FileScanSimple(dir.get(), filter.get(), result.out()));  // 21
   EXPECT_EQ(VT_EMPTY, result.type());
-  EXPECT_EQ(root, dir.text());
-  EXPECT_EQ(L"*.txt", filter.text());
+  EXPECT_EQ(root, TextOf(dir));
+  EXPECT_EQ(L"*.txt", TextOf(filter));
   EXPECT_EQ(Paths{root + L"\\a.txt"}, FileList(tricks_.Get()));
 
   Variant start(root + L"\\");
   ASSERT_EQ(S_OK, tricks_->FileScanRecursive(start.get(), filter.get(), result.out()));  // 22
   EXPECT_EQ(VT_EMPTY, result.type());
-  EXPECT_EQ(root, start.text());
-  EXPECT_EQ(L"*.txt", filter.text());
+  EXPECT_EQ(root, TextOf(start));
+  EXPECT_EQ(L"*.txt", TextOf(filter));
   EXPECT_EQ((Paths{root + L"\\a.txt", root + L"\\a.txt", root + L"\\A\\a1.txt", root + L"\\A\\A1\\deep.txt"}),
             FileList(tricks_.Get()));
 
@@ -183,20 +183,20 @@ TEST_F(Vtable, GetPropertiesAtPositionTwentyThree) {
     Variant name(c.given), result, full_name, size, attr, modified;
     ASSERT_EQ(S_OK, tricks_->GetProperties(name.get(), result.out()));
     EXPECT_EQ(VT_EMPTY, result.type());
-    EXPECT_EQ(c.name, name.text());
+    EXPECT_EQ(c.name, TextOf(name));
     ASSERT_EQ(S_OK, item->get_FullName(full_name.out()));
     ASSERT_EQ(S_OK, item->get_ItemSize(size.out()));
     ASSERT_EQ(S_OK, item->get_Attr(attr.out()));
     ASSERT_EQ(S_OK, item->get_LastModified(modified.out()));
-    EXPECT_EQ(c.name, full_name.text());
+    EXPECT_EQ(c.name, TextOf(full_name));
     ASSERT_EQ(c.size_type, size.type());
     if (c.size_type == VT_I4) {
       EXPECT_EQ(c.size, size.value().lVal);
     }
     if (c.summed) {
-      EXPECT_EQ(c.summed, size.text());
+      EXPECT_EQ(c.summed, TextOf(size));
     }
-    EXPECT_EQ(c.attr, attr.text());
+    EXPECT_EQ(c.attr, TextOf(attr));
     EXPECT_EQ(VT_DATE, modified.type());
   }
   EXPECT_EQ(0, ErrorNum(tricks_.Get()));
@@ -212,7 +212,7 @@ TEST_F(Vtable, FileOperationsAtPositionsTwentyFourToTwentySeven) {
   Variant existing(tree_.Path(L"a.txt\\"));
   ASSERT_EQ(S_OK, tricks_->IsExists(existing.get(), &answer));  // 25
   EXPECT_EQ(VARIANT_TRUE, answer);
-  EXPECT_EQ(tree_.Path(L"a.txt"), existing.text());
+  EXPECT_EQ(tree_.Path(L"a.txt"), TextOf(existing));
   Variant missing(tree_.Path(L"nope"));
   ASSERT_EQ(S_OK, tricks_->IsExists(missing.get(), &answer));
   EXPECT_EQ(VARIANT_FALSE, answer);
@@ -239,7 +239,7 @@ TEST(ItemDescVtable, EachMemberHoldsWhatWasPut) {
 
   Variant name(L"x");
   EXPECT_EQ(S_OK, item->put_FullName(name.get()));
-  Variant number = Variant::Short(42);
+  Variant number = ShortVariant(42);
   EXPECT_EQ(S_OK, item->put_ItemSize(number.get()));
   Variant attr(L"Normal");
   EXPECT_EQ(S_OK, item->put_Attr(attr.get()));
@@ -251,12 +251,12 @@ TEST(ItemDescVtable, EachMemberHoldsWhatWasPut) {
   EXPECT_EQ(S_OK, item->putref_LastModified(object.get()));
 
   ASSERT_EQ(S_OK, item->get_FullName(value.out()));
-  EXPECT_EQ(L"x", value.text());
+  EXPECT_EQ(L"x", TextOf(value));
   ASSERT_EQ(S_OK, item->get_ItemSize(value.out()));
   EXPECT_EQ(VT_I2, value.type());
   EXPECT_EQ(42, value.value().iVal);
   ASSERT_EQ(S_OK, item->get_Attr(value.out()));
-  EXPECT_EQ(L"Normal", value.text());
+  EXPECT_EQ(L"Normal", TextOf(value));
   ASSERT_EQ(S_OK, item->get_LastModified(value.out()));
   ASSERT_EQ(VT_DISPATCH, value.type());
   EXPECT_TRUE(SameObject(other.Get(), value.value().pdispVal));
