@@ -1,6 +1,7 @@
 #pragma once
-// The C++ side of the component's interfaces. The vtable order here is the operation-table order the
-// type library records (FUNCDESC.oVft), and ITypeInfo::Invoke calls through it, so the two must agree.
+// The C++ side of the component's interfaces. The vtable order here is the one place that order is
+// kept: the type library generator reads each member's position (FUNCDESC.oVft) and parameter types
+// from these declarations and stops the build where its descriptions do not match them.
 
 #include <windows.h>
 #include <oaidl.h>

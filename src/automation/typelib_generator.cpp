@@ -13,6 +13,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "automation/guids.h"
@@ -81,8 +83,62 @@ struct Param {
   USHORT flags;
 };
 
-struct Member {
+// Where a member sits in its interface's operation table and the types it takes, read from its C++
+// declaration: the member is called on a stand-in object whose every table entry notes its own
+// position. The library's offsets are thus the vtable's own, and a description that does not match
+// the declaration stops the build.
+struct Declaration {
   int position;  // in the operation table after the seven of IDispatch, from 1
+  std::vector<Type> params;
+};
+
+template <class T>
+constexpr Type TypeOf() {
+  if constexpr (std::is_same_v<T, short>) return Type::Short;
+  else if constexpr (std::is_same_v<T, BSTR>) return Type::Text;
+  else if constexpr (std::is_same_v<T, VARIANT*>) return Type::VariantRef;
+  else if constexpr (std::is_same_v<T, short*>) return Type::ShortRef;  // VARIANT_BOOL* too: the same type
+  else if constexpr (std::is_same_v<T, BSTR*>) return Type::TextRef;
+  else if constexpr (std::is_same_v<T, long*>) return Type::LongRef;
+  else if constexpr (std::is_same_v<T, IUnknown**>) return Type::UnknownRef;
+  else if constexpr (std::is_same_v<T, ICollection*>) return Type::CollectionRef;
+  else if constexpr (std::is_same_v<T, ICollection**>) return Type::CollectionRefRef;
+  else if constexpr (std::is_same_v<T, IItemDesc*>) return Type::ItemDescRef;
+  else if constexpr (std::is_same_v<T, IItemDesc**>) return Type::ItemDescRefRef;
+  else static_assert(sizeof(T) == 0, "a parameter type the type library cannot describe");
+}
+
+int g_calledSlot = -1;
+
+template <int Slot, class... Args>
+HRESULT STDMETHODCALLTYPE NoteSlot(void*, Args...) {
+  g_calledSlot = Slot;
+  return S_OK;
+}
+
+constexpr std::size_t kMostSlots = 64;
+constexpr int kDispatchSlots = 7;
+
+template <class Interface, class... Args, std::size_t... Slots>
+Declaration Declared(HRESULT (STDMETHODCALLTYPE Interface::*member)(Args...), std::index_sequence<Slots...>) {
+  using Entry = HRESULT(STDMETHODCALLTYPE*)(void*, Args...);
+  static const Entry table[] = {&NoteSlot<static_cast<int>(Slots), Args...>...};
+  // An object is its table pointer first; calls through an interface pointer go through that table.
+  const auto standIn = std::make_unique<const Entry*[]>(1);
+  standIn[0] = table;
+  g_calledSlot = -1;
+  (reinterpret_cast<Interface*>(standIn.get())->*member)(Args{}...);
+  if (g_calledSlot < kDispatchSlots) throw std::runtime_error("a member outside the interface's own table");
+  return {g_calledSlot - kDispatchSlots + 1, {TypeOf<Args>()...}};
+}
+
+template <class Interface, class... Args>
+Declaration Declared(HRESULT (STDMETHODCALLTYPE Interface::*member)(Args...)) {
+  return Declared(member, std::make_index_sequence<kMostSlots>());
+}
+
+struct Member {
+  Declaration declared;
   DISPID id;
   INVOKEKIND kind;
   const wchar_t* name;
@@ -100,70 +156,88 @@ constexpr auto kPut = INVOKE_PROPERTYPUT;
 constexpr auto kPutRef = INVOKE_PROPERTYPUTREF;
 constexpr auto kMethod = INVOKE_FUNC;
 
-// Positions 2, 5 and 8 (value assignment of the object properties) are left out on purpose.
+// The value assignments of the object properties (let_DirList and the others) are left out on purpose.
 const std::vector<Member> kTricksMembers = {
-    {1, dispid::kDirList, kGet, L"DirList", {{nullptr, Type::CollectionRefRef, kResult}}},
-    {3, dispid::kDirList, kPutRef, L"DirList", {{nullptr, Type::CollectionRef, kIn}}},
-    {4, dispid::kFileList, kGet, L"FileList", {{nullptr, Type::CollectionRefRef, kResult}}},
-    {6, dispid::kFileList, kPutRef, L"FileList", {{nullptr, Type::CollectionRef, kIn}}},
-    {7, dispid::kThisItem, kGet, L"ThisItem", {{nullptr, Type::ItemDescRefRef, kResult}}},
-    {9, dispid::kThisItem, kPutRef, L"ThisItem", {{nullptr, Type::ItemDescRef, kIn}}},
-    {10, dispid::kErrorNum, kGet, L"ErrorNum", {{nullptr, Type::ShortRef, kResult}}},
-    {11, dispid::kErrorNum, kPut, L"ErrorNum", {{nullptr, Type::Short, kIn}}},
-    {12, dispid::kErrorDesc, kGet, L"ErrorDesc", {{nullptr, Type::TextRef, kResult}}},
-    {13, dispid::kErrorDesc, kPut, L"ErrorDesc", {{nullptr, Type::Text, kIn}}},
-    {14, dispid::kErrorSrc, kGet, L"ErrorSrc", {{nullptr, Type::TextRef, kResult}}},
-    {15, dispid::kErrorSrc, kPut, L"ErrorSrc", {{nullptr, Type::Text, kIn}}},
-    {16, dispid::kCleanDirList, kMethod, L"CleanDirList", {{nullptr, Type::VariantRef, kResult}}},
-    {17, dispid::kCleanFileList, kMethod, L"CleanFileList", {{nullptr, Type::VariantRef, kResult}}},
-    {18, dispid::kDirScanRecursive, kMethod, L"DirScanRecursive",
+    {Declared(&ITricks::get_DirList), dispid::kDirList, kGet, L"DirList", {{nullptr, Type::CollectionRefRef, kResult}}},
+    {Declared(&ITricks::putref_DirList), dispid::kDirList, kPutRef, L"DirList", {{nullptr, Type::CollectionRef, kIn}}},
+    {Declared(&ITricks::get_FileList), dispid::kFileList, kGet, L"FileList",
+     {{nullptr, Type::CollectionRefRef, kResult}}},
+    {Declared(&ITricks::putref_FileList), dispid::kFileList, kPutRef, L"FileList",
+     {{nullptr, Type::CollectionRef, kIn}}},
+    {Declared(&ITricks::get_ThisItem), dispid::kThisItem, kGet, L"ThisItem",
+     {{nullptr, Type::ItemDescRefRef, kResult}}},
+    {Declared(&ITricks::putref_ThisItem), dispid::kThisItem, kPutRef, L"ThisItem", {{nullptr, Type::ItemDescRef, kIn}}},
+    {Declared(&ITricks::get_ErrorNum), dispid::kErrorNum, kGet, L"ErrorNum", {{nullptr, Type::ShortRef, kResult}}},
+    {Declared(&ITricks::put_ErrorNum), dispid::kErrorNum, kPut, L"ErrorNum", {{nullptr, Type::Short, kIn}}},
+    {Declared(&ITricks::get_ErrorDesc), dispid::kErrorDesc, kGet, L"ErrorDesc", {{nullptr, Type::TextRef, kResult}}},
+    {Declared(&ITricks::put_ErrorDesc), dispid::kErrorDesc, kPut, L"ErrorDesc", {{nullptr, Type::Text, kIn}}},
+    {Declared(&ITricks::get_ErrorSrc), dispid::kErrorSrc, kGet, L"ErrorSrc", {{nullptr, Type::TextRef, kResult}}},
+    {Declared(&ITricks::put_ErrorSrc), dispid::kErrorSrc, kPut, L"ErrorSrc", {{nullptr, Type::Text, kIn}}},
+    {Declared(&ITricks::CleanDirList), dispid::kCleanDirList, kMethod, L"CleanDirList",
+     {{nullptr, Type::VariantRef, kResult}}},
+    {Declared(&ITricks::CleanFileList), dispid::kCleanFileList, kMethod, L"CleanFileList",
+     {{nullptr, Type::VariantRef, kResult}}},
+    {Declared(&ITricks::DirScanRecursive), dispid::kDirScanRecursive, kMethod, L"DirScanRecursive",
      {{L"OrigPath", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
-    {19, dispid::kDirScanSimple, kMethod, L"DirScanSimple",
+    {Declared(&ITricks::DirScanSimple), dispid::kDirScanSimple, kMethod, L"DirScanSimple",
      {{L"OrigPath", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
-    {20, dispid::kRemoveFromDirList, kMethod, L"RemoveFromDirList",
+    {Declared(&ITricks::RemoveFromDirList), dispid::kRemoveFromDirList, kMethod, L"RemoveFromDirList",
      {{L"str", Type::VariantRef, kInOut}, {nullptr, Type::ShortRef, kResult}}},
-    {21, dispid::kFileScanSimple, kMethod, L"FileScanSimple",
+    {Declared(&ITricks::FileScanSimple), dispid::kFileScanSimple, kMethod, L"FileScanSimple",
      {{L"strDir", Type::VariantRef, kInOut}, {L"strFilter", Type::VariantRef, kInOut},
       {nullptr, Type::VariantRef, kResult}}},
-    {22, dispid::kFileScanRecursive, kMethod, L"FileScanRecursive",
+    {Declared(&ITricks::FileScanRecursive), dispid::kFileScanRecursive, kMethod, L"FileScanRecursive",
      {{L"strDir", Type::VariantRef, kInOut}, {L"strFilter", Type::VariantRef, kInOut},
       {nullptr, Type::VariantRef, kResult}}},
-    {23, dispid::kGetProperties, kMethod, L"GetProperties",
+    {Declared(&ITricks::GetProperties), dispid::kGetProperties, kMethod, L"GetProperties",
      {{L"StrName", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
-    {24, dispid::kCreateNewDirectory, kMethod, L"CreateNewDirectory",
+    {Declared(&ITricks::CreateNewDirectory), dispid::kCreateNewDirectory, kMethod, L"CreateNewDirectory",
      {{L"strDirName", Type::VariantRef, kInOut}, {nullptr, Type::VariantRef, kResult}}},
-    {25, dispid::kIsExists, kMethod, L"IsExists",
+    {Declared(&ITricks::IsExists), dispid::kIsExists, kMethod, L"IsExists",
      {{L"strPath", Type::VariantRef, kInOut}, {nullptr, Type::BoolRef, kResult}}},
-    {26, dispid::kDeleteFromDisk, kMethod, L"DeleteFromDisk",
+    {Declared(&ITricks::DeleteFromDisk), dispid::kDeleteFromDisk, kMethod, L"DeleteFromDisk",
      {{L"strFiles", Type::VariantRef, kInOut}, {nullptr, Type::BoolRef, kResult}}},
-    {27, dispid::kCopyFile, kMethod, L"CopyFile",
+    {Declared(&ITricks::CopyFile), dispid::kCopyFile, kMethod, L"CopyFile",
      {{L"dstFile", Type::VariantRef, kInOut}, {L"srcFile", Type::VariantRef, kInOut},
       {nullptr, Type::BoolRef, kResult}}},
 };
 
 // Get, put and putref of each VARIANT member in turn.
 std::vector<Member> ItemDescMembers() {
+  struct Field {
+    const wchar_t* name;
+    Declaration get, put, putRef;
+  };
+  const Field fields[] = {
+      {L"FullName", Declared(&IItemDesc::get_FullName), Declared(&IItemDesc::put_FullName),
+       Declared(&IItemDesc::putref_FullName)},
+      {L"ItemSize", Declared(&IItemDesc::get_ItemSize), Declared(&IItemDesc::put_ItemSize),
+       Declared(&IItemDesc::putref_ItemSize)},
+      {L"Attr", Declared(&IItemDesc::get_Attr), Declared(&IItemDesc::put_Attr), Declared(&IItemDesc::putref_Attr)},
+      {L"LastModified", Declared(&IItemDesc::get_LastModified), Declared(&IItemDesc::put_LastModified),
+       Declared(&IItemDesc::putref_LastModified)},
+  };
   std::vector<Member> members;
-  int position = 1;
   DISPID id = dispid::kFirstItemField;
-  for (const wchar_t* name : {L"FullName", L"ItemSize", L"Attr", L"LastModified"}) {
-    members.push_back({position++, id, kGet, name, {{nullptr, Type::VariantRef, kResult}}});
-    members.push_back({position++, id, kPut, name, {{nullptr, Type::VariantRef, kIn}}});
-    members.push_back({position++, id, kPutRef, name, {{nullptr, Type::VariantRef, kIn}}});
+  for (const Field& field : fields) {
+    members.push_back({field.get, id, kGet, field.name, {{nullptr, Type::VariantRef, kResult}}});
+    members.push_back({field.put, id, kPut, field.name, {{nullptr, Type::VariantRef, kIn}}});
+    members.push_back({field.putRef, id, kPutRef, field.name, {{nullptr, Type::VariantRef, kIn}}});
     ++id;
   }
   return members;
 }
 
 const std::vector<Member> kCollectionMembers = {
-    {1, dispid::kCollectionItem, kMethod, L"Item",
+    {Declared(&ICollection::Item), dispid::kCollectionItem, kMethod, L"Item",
      {{L"Index", Type::VariantRef, kIn}, {nullptr, Type::VariantRef, kResult}}},
-    {2, dispid::kCollectionAdd, kMethod, L"Add",
+    {Declared(&ICollection::Add), dispid::kCollectionAdd, kMethod, L"Add",
      {{L"Item", Type::VariantRef, kIn}, {L"Key", Type::VariantRef, kOptionalIn},
       {L"Before", Type::VariantRef, kOptionalIn}, {L"After", Type::VariantRef, kOptionalIn}}},
-    {3, dispid::kCollectionCount, kMethod, L"Count", {{nullptr, Type::LongRef, kResult}}},
-    {4, dispid::kCollectionRemove, kMethod, L"Remove", {{L"Index", Type::VariantRef, kIn}}},
-    {5, DISPID_NEWENUM, kMethod, L"_NewEnum", {{nullptr, Type::UnknownRef, kResult}},
+    {Declared(&ICollection::Count), dispid::kCollectionCount, kMethod, L"Count", {{nullptr, Type::LongRef, kResult}}},
+    {Declared(&ICollection::Remove), dispid::kCollectionRemove, kMethod, L"Remove",
+     {{L"Index", Type::VariantRef, kIn}}},
+    {Declared(&ICollection::NewEnum), DISPID_NEWENUM, kMethod, L"_NewEnum", {{nullptr, Type::UnknownRef, kResult}},
      FUNCFLAG_FRESTRICTED | FUNCFLAG_FHIDDEN},
 };
 
@@ -244,6 +318,7 @@ class Generator {
     const HREFTYPE itemDescRef = Refer(info, itemDesc);
     UINT index = 0;
     for (const Member& member : members) {
+      CheckAgainstDeclaration(member);
       std::vector<std::unique_ptr<TypeChain>> chains;
       std::vector<ELEMDESC> params;
       std::vector<LPOLESTR> names{const_cast<LPOLESTR>(member.name)};
@@ -263,13 +338,28 @@ class Generator {
       desc.invkind = member.kind;
       desc.callconv = CC_STDCALL;
       desc.cParams = static_cast<SHORT>(params.size());
-      desc.oVft = static_cast<SHORT>((7 + member.position - 1) * sizeof(void*));
+      desc.oVft = static_cast<SHORT>((kDispatchSlots + member.declared.position - 1) * sizeof(void*));
       desc.elemdescFunc.tdesc = result.Head();
       desc.wFuncFlags = member.funcFlags;
       Check(info->AddFuncDesc(index, &desc), "AddFuncDesc");
       Check(info->SetFuncAndParamNames(index, names.data(), static_cast<UINT>(names.size())),
             "SetFuncAndParamNames");
       ++index;
+    }
+  }
+
+  static void CheckAgainstDeclaration(const Member& member) {
+    const auto same = [](Type described, Type declared) {
+      return described == declared || (described == Type::BoolRef && declared == Type::ShortRef);
+    };
+    bool matches = member.params.size() == member.declared.params.size();
+    for (std::size_t i = 0; matches && i < member.params.size(); ++i)
+      matches = same(member.params[i].type, member.declared.params[i]);
+    if (!matches) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%ls", member.name);
+      throw std::runtime_error(std::string("the description of ") + name +
+                               " does not match the parameters its C++ declaration takes");
     }
   }
 

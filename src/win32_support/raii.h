@@ -1,7 +1,7 @@
 #pragma once
 // Owners of the platform's resources: find and file handles, registry keys, BSTRs, VARIANTs and the
-// taking over of a COM reference. Each frees what it holds when it goes and can be moved, never copied. Shared by the DLL, its tests and
-// the benchmarks; only Windows code includes it.
+// taking over of a COM reference. Each frees what it holds when it goes and can be moved, never
+// copied. Shared by the DLL, its tests and the benchmarks; only Windows code includes it.
 
 #include <windows.h>
 #include <oleauto.h>
