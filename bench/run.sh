@@ -21,9 +21,11 @@ for arch in x86 x64; do
   cmake --build "$dir" --target Pallwick -j "$(nproc)" >"$dir/bench-build.log" 2>&1 ||
     { cat "$dir/bench-build.log"; exit 1; }
 
-  # The bench programs use the platform's headers only, so one compiler call builds each.
+  # The bench programs use the platform's headers and the shared resource owners only, so one
+  # compiler call builds each.
   mkdir -p "$dir/bench"
-  cxx=("$(mingw_prefix "$arch")-g++-posix" -std=c++20 -O2 -Wall -Wextra -municode -DUNICODE -D_UNICODE -static)
+  cxx=("$(mingw_prefix "$arch")-g++-posix" -std=c++20 -O2 -Wall -Wextra -municode -DUNICODE -D_UNICODE -static
+       -I"$root/src")
   "${cxx[@]}" -o "$dir/bench/raw_walk.exe" "$root/bench/win32/raw_walk.cpp"
   "${cxx[@]}" -o "$dir/bench/dispatch_bench.exe" "$root/bench/win32/dispatch_bench.cpp" \
     "$root/bench/win32/late_bound.cpp" -lole32 -loleaut32 -luuid -lpsapi

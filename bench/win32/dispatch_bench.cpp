@@ -48,15 +48,15 @@ int TimeOneCall(const std::wstring& method, const std::wstring& directory, const
 
   const bench::Stopwatch watch;
   if (filter)
-    tricks.Call(id, {path.ByRef(), pattern.ByRef()});
+    tricks.Call(id, {bench::ByRef(path), bench::ByRef(pattern)});
   else
-    tricks.Call(id, {path.ByRef()});
+    tricks.Call(id, {bench::ByRef(path)});
   const double seconds = watch.Seconds();
 
   const unsigned long long peak = bench::PeakWorkingSet();
   const LateBound member = tricks.Member(ResultMember(method));
   const Variant result = member.Get(method == L"GetProperties" ? L"ItemSize" : L"Count");
-  std::printf("seconds=%.6f result=%s peak_idle=%llu peak=%llu\n", seconds, Digits(result.Text()).c_str(),
+  std::printf("seconds=%.6f result=%s peak_idle=%llu peak=%llu\n", seconds, Digits(bench::TextForm(result)).c_str(),
               peak_idle, peak);
   return 0;
 }
@@ -95,7 +95,7 @@ long EnumerateAll(const LateBound& list) {
   return seen;
 }
 
-long CountOf(const LateBound& list) { return std::wcstol(list.Get(L"Count").Text().c_str(), nullptr, 10); }
+long CountOf(const LateBound& list) { return std::wcstol(bench::TextForm(list.Get(L"Count")).c_str(), nullptr, 10); }
 
 int TimeCollections(long entries) {
   const std::vector<Variant> paths = Paths(entries);
@@ -114,7 +114,7 @@ int TimeCollections(long entries) {
   Variant text(L"\\drop\\");
   const DISPID remove_id = tricks.Id(L"RemoveFromDirList");
   watch = bench::Stopwatch();
-  tricks.Call(remove_id, {text.ByRef()});
+  tricks.Call(remove_id, {bench::ByRef(text)});
   const double remove = watch.Seconds();
   const long kept = CountOf(list);
 

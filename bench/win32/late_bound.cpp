@@ -13,33 +13,19 @@ void Fail(const std::wstring& what, HRESULT result) {
   std::exit(1);
 }
 
-Variant::Variant(const std::wstring& text) {
-  VariantInit(&value_);
-  value_.vt = VT_BSTR;
-  value_.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-}
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
-    VariantClear(&value_);
-    value_ = other.value_;
-    VariantInit(&other.value_);
-  }
-  return *this;
-}
-
-VARIANT Variant::ByRef() {
+VARIANT ByRef(Variant& value) {
   VARIANT reference;
   VariantInit(&reference);
   reference.vt = VT_BYREF | VT_VARIANT;
-  reference.pvarVal = &value_;
+  reference.pvarVal = value.get();
   return reference;
 }
 
-std::wstring Variant::Text() const {
+std::wstring TextForm(const Variant& value) {
   Variant text;
-  if (FAILED(VariantChangeType(text.get(), const_cast<VARIANT*>(&value_), 0, VT_BSTR))) return L"<no text>";
-  return std::wstring(text.value_.bstrVal, SysStringLen(text.value_.bstrVal));
+  // The platform takes the source by non-const pointer; it does not change it.
+  if (FAILED(VariantChangeType(text.out(), const_cast<VARIANT*>(&value.value()), 0, VT_BSTR))) return L"<no text>";
+  return std::wstring(text.value().bstrVal, SysStringLen(text.value().bstrVal));
 }
 
 LateBound LateBound::Create(const wchar_t* prog_id) {
@@ -67,10 +53,10 @@ Variant LateBound::Invoke(DISPID id, WORD flags, std::initializer_list<VARIANT> 
   std::vector<VARIANT>(reversed.rbegin(), reversed.rend()).swap(reversed);
   DISPPARAMS parameters{reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
   Variant result;
-  EXCEPINFO exception{};
+  pallwick::win32::ExceptionInfo exception;
   UINT bad_argument = 0;
   if (HRESULT outcome = object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters, result.get(),
-                                        &exception, &bad_argument);
+                                        exception.get(), &bad_argument);
       FAILED(outcome))
     Fail(L"Invoke of DISPID " + std::to_wstring(id), outcome);
   return result;

@@ -10,33 +10,20 @@
 #include <initializer_list>
 #include <string>
 
+#include "win32_support/raii.h"
+
 namespace bench {
 
 using Microsoft::WRL::ComPtr;
 
 [[noreturn]] void Fail(const std::wstring& what, HRESULT result);
 
-// An owned VARIANT.
-class Variant {
- public:
-  Variant() { VariantInit(&value_); }
-  explicit Variant(const std::wstring& text);
-  ~Variant() { VariantClear(&value_); }
-  Variant(const Variant&) = delete;
-  Variant& operator=(const Variant&) = delete;
-  Variant(Variant&& other) noexcept : value_(other.value_) { VariantInit(&other.value_); }
-  Variant& operator=(Variant&& other) noexcept;
+using pallwick::win32::Variant;
 
-  VARIANT* get() { return &value_; }
-  const VARIANT& value() const { return value_; }
-  // A by-reference argument that lets the callee rewrite this variant, as a script variable is passed.
-  VARIANT ByRef();
-  // The platform's own text form of the value (the SDK declares the source non-const).
-  std::wstring Text() const;
-
- private:
-  VARIANT value_;
-};
+// A by-reference argument that lets the callee rewrite `value`, as a script variable is passed.
+VARIANT ByRef(Variant& value);
+// The platform's own text form of the value.
+std::wstring TextForm(const Variant& value);
 
 class LateBound {
  public:

@@ -13,23 +13,11 @@
 #include <vector>
 
 #include "stopwatch.h"
+#include "win32_support/raii.h"
 
 namespace {
 
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  ~FindHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
+using pallwick::win32::FindHandle;
 
 struct Counts {
   long long directories = 0;
@@ -49,7 +37,7 @@ void Walk(std::wstring& directory, bool recursive, Counts& counts, std::vector<s
   FindHandle search(FindFirstFileExW(directory.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH));
   directory.resize(length);
-  if (!search.valid()) return;
+  if (!search) return;
   do {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (IsDotEntry(data.cFileName)) continue;
@@ -71,7 +59,7 @@ void ListFiles(const std::wstring& directory, Counts& counts) {
   WIN32_FIND_DATAW data;
   FindHandle search(FindFirstFileExW((directory + L"\\*.*").c_str(), FindExInfoBasic, &data,
                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (!search.valid()) return;
+  if (!search) return;
   do {
     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++counts.files;
   } while (FindNextFileW(search.get(), &data));

@@ -10,6 +10,7 @@
 
 #include "component/outcome.h"
 #include "component/tricks.h"
+#include "win32_support/raii.h"
 
 namespace pallwick::automation {
 
@@ -21,22 +22,8 @@ std::int32_t NumberOfHresult(HRESULT hr);
 // Sets the thread's error info from `failure` and answers its HRESULT.
 HRESULT ReportFailure(const ErrorRecord& failure);
 
-// The exception information of one IDispatch::Invoke on a client object, freed with it.
-class CallException {
- public:
-  CallException() = default;
-  CallException(const CallException&) = delete;
-  CallException& operator=(const CallException&) = delete;
-  ~CallException() {
-    SysFreeString(info_.bstrSource);
-    SysFreeString(info_.bstrDescription);
-    SysFreeString(info_.bstrHelpFile);
-  }
-  EXCEPINFO* get() { return &info_; }
-
- private:
-  EXCEPINFO info_{};
-};
+// The exception information of one IDispatch::Invoke on a client object.
+using CallException = win32::ExceptionInfo;
 
 // The failure a client object reported through IDispatch::Invoke (DISP_E_EXCEPTION with `exception`)
 // or through its HRESULT.

@@ -8,25 +8,13 @@
 #include "automation/guids.h"
 #include "automation/module.h"
 #include "automation/registration_table.h"
+#include "win32_support/raii.h"
 
 namespace pallwick::automation {
 
 namespace {
 
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  ~RegistryKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  HKEY* out() { return &key_; }
-  HKEY get() const { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
+using win32::RegistryKey;
 
 HRESULT HresultOf(LSTATUS status) { return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status); }
 

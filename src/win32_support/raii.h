@@ -1,7 +1,7 @@
 #pragma once
-// Owners of the platform's resources: find and file handles, registry keys, BSTRs, VARIANTs and the
-// taking over of a COM reference. Each frees what it holds when it goes and can be moved, never
-// copied. Shared by the DLL, its tests and the benchmarks; only Windows code includes it.
+// Owners of the platform's resources: find and file handles, registry keys, BSTRs, VARIANTs, the
+// exception information of a dispatch call, and the taking over of a COM reference. Each frees what it
+// holds when it goes. Shared by the DLL, its tests and the benchmarks; only Windows code includes it.
 
 #include <windows.h>
 #include <oleauto.h>
@@ -129,6 +129,24 @@ class Variant {
   }
 
   VARIANT value_;
+};
+
+// The exception information IDispatch::Invoke fills, freed with it.
+class ExceptionInfo {
+ public:
+  ExceptionInfo() = default;
+  ExceptionInfo(const ExceptionInfo&) = delete;
+  ExceptionInfo& operator=(const ExceptionInfo&) = delete;
+  ~ExceptionInfo() {
+    SysFreeString(info_.bstrSource);
+    SysFreeString(info_.bstrDescription);
+    SysFreeString(info_.bstrHelpFile);
+  }
+  EXCEPINFO* get() { return &info_; }
+  const EXCEPINFO& value() const { return info_; }
+
+ private:
+  EXCEPINFO info_{};
 };
 
 // A COM pointer taking over the one reference `owned` comes with (a new object, an out parameter

@@ -119,18 +119,16 @@ TEST_F(ClientCollections, OverflowReachesADispatchClientAsError6) {
   argument.vt = VT_BYREF | VT_VARIANT;
   argument.pvarVal = dir.get();
   DISPPARAMS params{&argument, nullptr, 1, 0};
-  EXCEPINFO exception{};
+  ExceptionInfo exception;
   UINT bad_argument = 0;
   ASSERT_EQ(DISP_E_EXCEPTION, tricks_->Invoke(0x60030007, IID_NULL, 0x409, DISPATCH_METHOD, &params, result.out(),
-                                              &exception, &bad_argument));
-  if (exception.pfnDeferredFillIn) exception.pfnDeferredFillIn(&exception);
-  const HRESULT reported = exception.scode ? exception.scode : HRESULT(0x800A0000 | exception.wCode);
+                                              exception.get(), &bad_argument));
+  EXCEPINFO& info = *exception.get();
+  if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+  const HRESULT reported = info.scode ? info.scode : HRESULT(0x800A0000 | info.wCode);
   EXPECT_EQ(kOverflowError, reported);
-  EXPECT_STREQ(L"Pallwick", exception.bstrSource);
-  EXPECT_STREQ(L"Overflow", exception.bstrDescription);
-  SysFreeString(exception.bstrSource);
-  SysFreeString(exception.bstrDescription);
-  SysFreeString(exception.bstrHelpFile);
+  EXPECT_STREQ(L"Pallwick", info.bstrSource);
+  EXPECT_STREQ(L"Overflow", info.bstrDescription);
   EXPECT_EQ(0, ErrorNum(tricks_.Get()));
   EXPECT_EQ(0, sink_->events);
 }

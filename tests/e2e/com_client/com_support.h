@@ -15,6 +15,10 @@ using Microsoft::WRL::ComPtr;
 
 using pallwick::win32::Adopt;
 using pallwick::win32::Bstr;
+using pallwick::win32::ExceptionInfo;
+using pallwick::win32::FileHandle;
+using pallwick::win32::FindHandle;
+using pallwick::win32::RegistryKey;
 using pallwick::win32::Variant;
 
 // The text of a BSTR; of a VT_BSTR VARIANT, and "<vt N>" for any other type, so a wrong type shows in

@@ -13,33 +13,25 @@
 namespace e2e {
 namespace {
 
-struct OpenFile {
-  HANDLE handle;
-  explicit OpenFile(const std::wstring& path, DWORD access)
-      : handle(CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-  ~OpenFile() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-};
+// An existing file held open without any sharing.
+FileHandle OpenFile(const std::wstring& path, DWORD access) {
+  return FileHandle(CreateFileW(path.c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
 void WriteText(const std::wstring& path, const std::string& text) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(file);
   DWORD written = 0;
-  WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.get(), text.data(), DWORD(text.size()), &written, nullptr);
 }
 
 std::string ReadText(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<cannot read>";
+  FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return "<cannot read>";
   char buffer[256];
   DWORD read = 0;
-  ReadFile(file, buffer, sizeof buffer, &read, nullptr);
-  CloseHandle(file);
+  ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr);
   return std::string(buffer, read);
 }
 
@@ -47,12 +39,11 @@ std::string ReadText(const std::wstring& path) {
 std::set<std::wstring> NamesIn(const std::wstring& folder) {
   std::set<std::wstring> names;
   WIN32_FIND_DATAW entry;
-  HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-  if (find == INVALID_HANDLE_VALUE) return names;
+  FindHandle find(FindFirstFileW((folder + L"\\*").c_str(), &entry));
+  if (!find) return names;
   do {
     if (std::wstring(entry.cFileName) != L"." && std::wstring(entry.cFileName) != L"..") names.insert(entry.cFileName);
-  } while (FindNextFileW(find, &entry));
-  FindClose(find);
+  } while (FindNextFileW(find.get(), &entry));
   return names;
 }
 
@@ -119,10 +110,10 @@ TEST(Faults, CopyWithAFileHeldOpenWithoutSharing) {
   for (const std::wstring* held : {&source, &destination}) {
     SCOPED_TRACE(*held == source ? "source held" : "destination held");
     {
-      OpenFile exclusive(*held, GENERIC_READ | GENERIC_WRITE);
-      ASSERT_NE(INVALID_HANDLE_VALUE, exclusive.handle);
-      OpenFile second(*held, GENERIC_READ);
-      EXPECT_EQ(INVALID_HANDLE_VALUE, second.handle) << "the platform lets a second opener in";
+      const FileHandle exclusive = OpenFile(*held, GENERIC_READ | GENERIC_WRITE);
+      ASSERT_TRUE(exclusive);
+      const FileHandle second = OpenFile(*held, GENERIC_READ);
+      EXPECT_FALSE(second) << "the platform lets a second opener in";
       EXPECT_EQ(DWORD(ERROR_SHARING_VIOLATION), GetLastError());
       ASSERT_EQ(S_OK, tricks->put_ErrorNum(0));
       EXPECT_EQ(VARIANT_FALSE, Copy(tricks.Get(), destination, source));

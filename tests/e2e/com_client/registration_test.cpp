@@ -24,10 +24,8 @@ std::wstring ClassesValue(const std::wstring& key) {
 }
 
 bool ClassesKeyExists(const std::wstring& key) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-  RegCloseKey(opened);
-  return true;
+  RegistryKey opened;
+  return RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, opened.out()) == ERROR_SUCCESS;
 }
 
 void SetClassesValue(const std::wstring& key, const std::wstring& value) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "win32_support/raii.h"
+
 #include <atomic>
 #include <string>
 
@@ -9,24 +11,14 @@ namespace e2e {
 
 namespace {
 
-struct FindHandle {
-  HANDLE handle;
-  ~FindHandle() {
-    if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
-  }
-};
+using pallwick::win32::FileHandle;
+using pallwick::win32::FindHandle;
 
-struct FileHandle {
-  HANDLE handle;
-  ~FileHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
 
 void RemoveTree(const std::wstring& path) {
   WIN32_FIND_DATAW entry;
-  FindHandle find{FindFirstFileW((path + L"\\*").c_str(), &entry)};
-  if (find.handle != INVALID_HANDLE_VALUE) {
+  FindHandle find(FindFirstFileW((path + L"\\*").c_str(), &entry));
+  if (find) {
     do {
       const std::wstring name = entry.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -36,7 +28,7 @@ void RemoveTree(const std::wstring& path) {
         RemoveTree(child);
       else
         DeleteFileW(child.c_str());
-    } while (FindNextFileW(find.handle, &entry));
+    } while (FindNextFileW(find.get(), &entry));
   }
   RemoveDirectoryW(path.c_str());
 }
@@ -58,12 +50,12 @@ TempTree::~TempTree() { RemoveTree(root_); }
 void TempTree::Dir(const std::wstring& relative) const { CreateDirectoryW(Path(relative).c_str(), nullptr); }
 
 void TempTree::File(const std::wstring& relative, std::size_t size) const {
-  FileHandle file{CreateFileW(Path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)};
-  if (file.handle == INVALID_HANDLE_VALUE) return;
+  FileHandle file(CreateFileW(Path(relative).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return;
   const std::string bytes(size, 'x');
   DWORD written = 0;
-  WriteFile(file.handle, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+  WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr);
 }
 
 void TempTree::FillSample() const {

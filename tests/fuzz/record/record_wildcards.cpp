@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "win32_support/raii.h"
+
 namespace {
 
 const wchar_t* const kNames[] = {
@@ -67,19 +69,7 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  ~FindHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
+using pallwick::win32::FindHandle;
 
 // The names the platform lists for `pattern`, with their short names; false and the error when
 // the platform refuses the pattern.
@@ -87,7 +77,7 @@ bool List(const std::wstring& directory, const std::wstring& pattern,
           std::map<std::wstring, std::wstring>& found, DWORD& error) {
   WIN32_FIND_DATAW data;
   FindHandle find(FindFirstFileW(JoinPath(directory, pattern).c_str(), &data));
-  if (find.get() == INVALID_HANDLE_VALUE) {
+  if (!find) {
     error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND;
   }
