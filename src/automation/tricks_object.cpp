@@ -38,9 +38,18 @@ HRESULT Publish(const std::shared_ptr<Port>& member, REFIID iid, void** result) 
 }
 
 HRESULT CopyText(const Text& text, BSTR* result) {
-  if (!result) return E_POINTER;
-  *result = Bstr(text).release();
-  return S_OK;
+  return Guarded([&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    *result = Bstr(text).release();
+    return S_OK;
+  });
+}
+
+HRESULT StoreText(BSTR value, Text& field) {
+  return Guarded([&] {
+    field = TextOfBstr(value);
+    return S_OK;
+  });
 }
 
 // The dispatch layer hands over whatever object the client assigned, so its interface is checked here;
@@ -130,24 +139,10 @@ HRESULT TricksObject::put_ErrorNum(short value) {
   core_.ErrorNum = value;
   return S_OK;
 }
-HRESULT TricksObject::get_ErrorDesc(BSTR* result) {
-  return Guarded([&] { return CopyText(core_.ErrorDesc, result); });
-}
-HRESULT TricksObject::put_ErrorDesc(BSTR value) {
-  return Guarded([&] {
-    core_.ErrorDesc = TextOfBstr(value);
-    return S_OK;
-  });
-}
-HRESULT TricksObject::get_ErrorSrc(BSTR* result) {
-  return Guarded([&] { return CopyText(core_.ErrorSrc, result); });
-}
-HRESULT TricksObject::put_ErrorSrc(BSTR value) {
-  return Guarded([&] {
-    core_.ErrorSrc = TextOfBstr(value);
-    return S_OK;
-  });
-}
+HRESULT TricksObject::get_ErrorDesc(BSTR* result) { return CopyText(core_.ErrorDesc, result); }
+HRESULT TricksObject::put_ErrorDesc(BSTR value) { return StoreText(value, core_.ErrorDesc); }
+HRESULT TricksObject::get_ErrorSrc(BSTR* result) { return CopyText(core_.ErrorSrc, result); }
+HRESULT TricksObject::put_ErrorSrc(BSTR value) { return StoreText(value, core_.ErrorSrc); }
 
 HRESULT TricksObject::CleanDirList(VARIANT* result) {
   if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;

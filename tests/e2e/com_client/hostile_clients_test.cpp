@@ -24,46 +24,44 @@ struct Member {
   std::function<HRESULT(ITricksLayout*, Arguments&)> vtable;
 };
 
-const Member kDirScanRecursive{L"DirScanRecursive", [](ITricksLayout* t, Arguments& a) {
-                                 Variant result;
-                                 return t->DirScanRecursive(a[0].get(), result.out());
-                               }};
-const Member kDirScanSimple{L"DirScanSimple", [](ITricksLayout* t, Arguments& a) {
-                              Variant result;
-                              return t->DirScanSimple(a[0].get(), result.out());
-                            }};
-const Member kFileScanSimple{L"FileScanSimple", [](ITricksLayout* t, Arguments& a) {
-                               Variant result;
-                               return t->FileScanSimple(a[0].get(), a[1].get(), result.out());
-                             }};
-const Member kFileScanRecursive{L"FileScanRecursive", [](ITricksLayout* t, Arguments& a) {
-                                  Variant result;
-                                  return t->FileScanRecursive(a[0].get(), a[1].get(), result.out());
-                                }};
-const Member kGetProperties{L"GetProperties", [](ITricksLayout* t, Arguments& a) {
-                              Variant result;
-                              return t->GetProperties(a[0].get(), result.out());
-                            }};
-const Member kCreateNewDirectory{L"CreateNewDirectory", [](ITricksLayout* t, Arguments& a) {
-                                   Variant result;
-                                   return t->CreateNewDirectory(a[0].get(), result.out());
-                                 }};
-const Member kRemoveFromDirList{L"RemoveFromDirList", [](ITricksLayout* t, Arguments& a) {
-                                  short removed = 0;
-                                  return t->RemoveFromDirList(a[0].get(), &removed);
-                                }};
-const Member kIsExists{L"IsExists", [](ITricksLayout* t, Arguments& a) {
-                         VARIANT_BOOL answer;
-                         return t->IsExists(a[0].get(), &answer);
-                       }};
-const Member kDeleteFromDisk{L"DeleteFromDisk", [](ITricksLayout* t, Arguments& a) {
-                               VARIANT_BOOL answer;
-                               return t->DeleteFromDisk(a[0].get(), &answer);
-                             }};
-const Member kCopyFile{L"CopyFile", [](ITricksLayout* t, Arguments& a) {
-                         VARIANT_BOOL answer;
-                         return t->CopyFile(a[0].get(), a[1].get(), &answer);
-                       }};
+// Where the member puts its result: a VARIANT, or a number or boolean.
+template <class Result>
+struct ResultOf {
+  Result value{};
+  Result* out() { return &value; }
+};
+template <>
+struct ResultOf<VARIANT> {
+  Variant value;
+  VARIANT* out() { return value.out(); }
+};
+
+template <class Result>
+Member Of(const wchar_t* name, HRESULT (STDMETHODCALLTYPE ITricksLayout::*member)(VARIANT*, Result*)) {
+  return {name, [member](ITricksLayout* t, Arguments& a) {
+            ResultOf<Result> result;
+            return (t->*member)(a[0].get(), result.out());
+          }};
+}
+
+template <class Result>
+Member Of(const wchar_t* name, HRESULT (STDMETHODCALLTYPE ITricksLayout::*member)(VARIANT*, VARIANT*, Result*)) {
+  return {name, [member](ITricksLayout* t, Arguments& a) {
+            ResultOf<Result> result;
+            return (t->*member)(a[0].get(), a[1].get(), result.out());
+          }};
+}
+
+const Member kDirScanRecursive = Of(L"DirScanRecursive", &ITricksLayout::DirScanRecursive);
+const Member kDirScanSimple = Of(L"DirScanSimple", &ITricksLayout::DirScanSimple);
+const Member kFileScanSimple = Of(L"FileScanSimple", &ITricksLayout::FileScanSimple);
+const Member kFileScanRecursive = Of(L"FileScanRecursive", &ITricksLayout::FileScanRecursive);
+const Member kGetProperties = Of(L"GetProperties", &ITricksLayout::GetProperties);
+const Member kCreateNewDirectory = Of(L"CreateNewDirectory", &ITricksLayout::CreateNewDirectory);
+const Member kRemoveFromDirList = Of(L"RemoveFromDirList", &ITricksLayout::RemoveFromDirList);
+const Member kIsExists = Of(L"IsExists", &ITricksLayout::IsExists);
+const Member kDeleteFromDisk = Of(L"DeleteFromDisk", &ITricksLayout::DeleteFromDisk);
+const Member kCopyFile = Of(L"CopyFile", &ITricksLayout::CopyFile);
 
 // As a script passes its variables: each by reference, the last one first.
 HRESULT Dispatch(ITricksLayout* t, const Member& member, Arguments& arguments) {
