@@ -49,7 +49,8 @@ HRESULT HeldCall(Object* object, Body&& body) noexcept {
 }
 
 // The IUnknown of `Derived`, which implements the interfaces of `Entries` (Exposes<...>). Made with
-// the one reference its creator holds; destroyed with the last; counted by the module meanwhile.
+// the one reference its creator holds; destroyed with the last; counted by the module meanwhile. A
+// class keeps its destructor private, so nothing but the last Release ends it.
 template <class Derived, class... Entries>
 class ComObject : public Entries::Type... {
  public:
