@@ -41,18 +41,6 @@ HRESULT STDMETHODCALLTYPE ClientCollection::Invoke(DISPID dispid, REFIID, LCID, 
                                bad_argument);
 }
 
-HRESULT STDMETHODCALLTYPE ValueObject::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params,
-                                              VARIANT* result, EXCEPINFO*, UINT*) {
-  if (dispid != DISPID_VALUE || !(flags & (DISPATCH_PROPERTYGET | DISPATCH_METHOD))) return DISP_E_MEMBERNOTFOUND;
-  if (params && params->cArgs != 0) return DISP_E_BADPARAMCOUNT;
-  if (!result) return E_POINTER;
-  ++reads;
-  if (on_read) on_read();
-  Variant text(text_);
-  *result = text.release();
-  return S_OK;
-}
-
 Connection::Connection(IUnknown* source, IUnknown* sink) {
   ComPtr<IConnectionPointContainer> container;
   advised_ = source->QueryInterface(IID_PPV_ARGS(&container));

@@ -6,8 +6,6 @@
 #include <olectl.h>
 
 #include <functional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "com_support.h"
@@ -99,21 +97,6 @@ class ClientCollection final : public ClientObject<ICollectionLayout> {
  private:
   HRESULT add_result_;
   ComPtr<ITypeInfo> description_;
-};
-
-// An object whose default value (DISPID 0, read as a property or called) is a text; an optional action
-// runs at each read, before the value is handed out.
-class ValueObject final : public ClientObject<IDispatch> {
- public:
-  explicit ValueObject(std::wstring text) : ClientObject(IID_IDispatch), text_(std::move(text)) {}
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                                   EXCEPINFO*, UINT*) override;
-
-  int reads = 0;
-  std::function<void()> on_read;
-
- private:
-  std::wstring text_;
 };
 
 // A sink connected to an object's __Tricks connection point for the lifetime of this value.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client_objects.h"
+#include "hostile_objects.h"
 #include "temp_tree.h"
 
 namespace e2e {
@@ -102,7 +103,7 @@ class Client {
   const TempTree& tree() const { return tree_; }
   // A fresh object argument whose default value is `text`, read through the trap.
   Variant ValueArgument(const std::wstring& text) {
-    ComPtr<ValueObject> value = Adopt(new ValueObject(text));
+    ComPtr<DefaultValueObject> value = Adopt(new DefaultValueObject(text));
     value->on_read = [this] { trap_(); };
     Variant argument;
     argument.get()->vt = VT_DISPATCH;

@@ -17,6 +17,7 @@ HRESULT STDMETHODCALLTYPE DefaultValueObject::Invoke(DISPID dispid, REFIID, LCID
                                                      EXCEPINFO*, UINT*) {
   if (dispid != DISPID_VALUE || !result) return DISP_E_MEMBERNOTFOUND;
   ++reads;
+  if (on_read) on_read();
   VariantInit(result);
   if (text_) {
     SetText(result, *text_);

@@ -3,6 +3,7 @@
 // whose default value is itself (or a text), and a collection that can lie about its contents and
 // notes the VARIANT type of every argument it receives.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ class ClaimsEveryInterface final : public ClientObject<IDispatch> {
   int calls = 0;
 };
 
-// An object whose default value (DISPID 0) is the object itself, or a text when one is given.
+// An object whose default value (DISPID 0) is the object itself, or a text when one is given; an
+// optional action runs at each read, before the value is handed out.
 class DefaultValueObject final : public ClientObject<IDispatch> {
  public:
   explicit DefaultValueObject(std::optional<std::wstring> text = std::nullopt)
@@ -35,6 +37,7 @@ class DefaultValueObject final : public ClientObject<IDispatch> {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
                                    UINT*) override;
   int reads = 0;
+  std::function<void()> on_read;
 
  private:
   std::optional<std::wstring> text_;

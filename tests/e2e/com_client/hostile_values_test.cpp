@@ -298,13 +298,13 @@ TEST_F(HostileValues, ByValueArgumentsComeBackUnchanged) {
           EXPECT_TRUE(std::isnan(arguments[i].dblVal));
         }
       }
-      EXPECT_EQ(tree_.root() + L"\\", path.text());
+      EXPECT_EQ(tree_.root() + L"\\", TextOf(path));
       if (method == kGetProperties && row.argument.vt != VT_R8 && row.argument.pdispVal != huge_object.Get()) {
         ComPtr<IItemDescLayout> item;
         ASSERT_EQ(S_OK, tricks->get_ThisItem(&item));
         Variant name;
         item->get_FullName(name.out());
-        EXPECT_EQ(tree_.root(), name.text());
+        EXPECT_EQ(tree_.root(), TextOf(name));
       }
     }
   }
