@@ -29,14 +29,10 @@ HRESULT Dispatch(IDispatch* object, DISPID id, WORD flags, std::vector<VARIANT> 
   DISPID named = DISPID_PROPERTYPUT;
   const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
   DISPPARAMS params{arguments.data(), put ? &named : nullptr, UINT(arguments.size()), put ? 1u : 0u};
-  EXCEPINFO exception{};
+  ExceptionInfo exception;
   UINT ignored = 0;
-  const HRESULT hr = object->Invoke(id, IID_NULL, 0x409, flags, &params, result, &exception,
-                                    bad_argument ? bad_argument : &ignored);
-  SysFreeString(exception.bstrSource);
-  SysFreeString(exception.bstrDescription);
-  SysFreeString(exception.bstrHelpFile);
-  return hr;
+  return object->Invoke(id, IID_NULL, 0x409, flags, &params, result, exception.get(),
+                        bad_argument ? bad_argument : &ignored);
 }
 
 VARIANT Reference(VARTYPE type, void* target) {
