@@ -10,8 +10,10 @@
 
 using namespace pallwick::automation;
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) RememberModule(module);
+  // Unloaded by FreeLibrary (not the process ending): let go of what a failed creation left cached.
+  if (reason == DLL_PROCESS_DETACH && !reserved) ReleaseModuleState();
   return TRUE;
 }
 

@@ -3,11 +3,9 @@
 #include <wrl/client.h>
 
 #include <atomic>
-#include <mutex>
+#include <memory>
 
 #include "platform/win32/win32_file_system.h"
-
-using Microsoft::WRL::ComPtr;
 
 namespace pallwick::automation {
 
@@ -16,23 +14,63 @@ HINSTANCE g_module = nullptr;
 std::atomic<long> g_objects{0};
 std::atomic<long> g_locks{0};
 
-// Loaded on first use and let go with the last object, so an unloaded DLL leaves nothing behind.
-std::mutex g_library_mutex;
-ComPtr<ITypeLib> g_library;
+// One lock for the module's shared state. A slim lock needs no handle and nothing at unload; the
+// standard mutex of this toolchain's threads runtime leaves handles and a TLS slot behind per load.
+SRWLOCK g_lock = SRWLOCK_INIT;
 
-HRESULT Library(ComPtr<ITypeLib>& library) {
-  std::lock_guard<std::mutex> hold(g_library_mutex);
-  if (!g_library) {
-    HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &g_library);
-    if (FAILED(hr)) return hr;
+class Exclusive {
+ public:
+  Exclusive() { AcquireSRWLockExclusive(&g_lock); }
+  ~Exclusive() { ReleaseSRWLockExclusive(&g_lock); }
+  Exclusive(const Exclusive&) = delete;
+  Exclusive& operator=(const Exclusive&) = delete;
+};
+
+// The type library and the descriptions looked up in it, loaded on first use and let go with the last
+// object. Plain pointers: nothing here may need a destructor run at unload.
+struct TypeInfoCache {
+  struct Entry {
+    GUID guid;
+    ITypeInfo* info;
+  };
+  ITypeLib* library = nullptr;
+  // Room for every description of the library.
+  Entry entries[8] = {};
+  std::size_t count = 0;
+
+  void Release() {
+    for (std::size_t i = 0; i < count; ++i) entries[i].info->Release();
+    count = 0;
+    if (library) library->Release();
+    library = nullptr;
   }
-  library = g_library;
+};
+TypeInfoCache g_types;  // under g_lock
+
+HRESULT LookUp(ITypeLib* library, REFGUID guid, ITypeInfo** result) {
+  Microsoft::WRL::ComPtr<ITypeInfo> info;
+  HRESULT hr = library->GetTypeInfoOfGuid(guid, &info);
+  if (FAILED(hr)) return hr;
+  TYPEATTR* attr = nullptr;
+  hr = info->GetTypeAttr(&attr);
+  if (FAILED(hr)) return hr;
+  const bool dual = attr->typekind == TKIND_DISPATCH && (attr->wTypeFlags & TYPEFLAG_FDUAL);
+  info->ReleaseTypeAttr(attr);
+  if (dual) {
+    HREFTYPE vtableSide;
+    hr = info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableSide);
+    if (FAILED(hr)) return hr;
+    Microsoft::WRL::ComPtr<ITypeInfo> side;
+    hr = info->GetRefTypeInfo(vtableSide, &side);
+    if (FAILED(hr)) return hr;
+    info = side;
+  }
+  *result = info.Detach();
   return S_OK;
 }
 }  // namespace
 
 void RememberModule(HINSTANCE module) { g_module = module; }
-HINSTANCE ModuleHandle() { return g_module; }
 
 std::wstring ModulePath() {
   std::wstring path(MAX_PATH, L'\0');
@@ -51,8 +89,8 @@ void ObjectCreated() { ++g_objects; }
 
 void ObjectDestroyed() {
   if (--g_objects == 0) {
-    std::lock_guard<std::mutex> hold(g_library_mutex);
-    if (g_objects == 0) g_library.Reset();
+    Exclusive hold;
+    if (g_objects == 0) g_types.Release();
   }
 }
 
@@ -65,49 +103,82 @@ void LockModule(bool lock) {
 
 bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 
-struct ThreadFileSystem::Shared {
-  Win32FileSystem files;
-  long holders = 0;
-};
-
-thread_local ThreadFileSystem::Shared* ThreadFileSystem::current_ = nullptr;
-
-ThreadFileSystem::ThreadFileSystem() : shared_(current_ ? current_ : (current_ = new Shared)) {
-  ++shared_->holders;
+void ReleaseModuleState() {
+  Exclusive hold;
+  g_types.Release();
 }
-
-ThreadFileSystem::~ThreadFileSystem() {
-  if (--shared_->holders > 0) return;
-  if (current_ == shared_) current_ = nullptr;
-  delete shared_;
-}
-
-FileSystem& ThreadFileSystem::files() { return shared_->files; }
 
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
   *result = nullptr;
-  ComPtr<ITypeLib> library;
-  HRESULT hr = Library(library);
-  if (FAILED(hr)) return hr;
-  ComPtr<ITypeInfo> info;
-  hr = library->GetTypeInfoOfGuid(guid, &info);
-  if (FAILED(hr)) return hr;
-  TYPEATTR* attr = nullptr;
-  hr = info->GetTypeAttr(&attr);
-  if (FAILED(hr)) return hr;
-  const bool dual = attr->typekind == TKIND_DISPATCH && (attr->wTypeFlags & TYPEFLAG_FDUAL);
-  info->ReleaseTypeAttr(attr);
-  if (dual) {
-    HREFTYPE vtableSide;
-    hr = info->GetRefTypeOfImplType(static_cast<UINT>(-1), &vtableSide);
-    if (FAILED(hr)) return hr;
-    ComPtr<ITypeInfo> side;
-    hr = info->GetRefTypeInfo(vtableSide, &side);
-    if (FAILED(hr)) return hr;
-    info = side;
+  Exclusive hold;
+  for (std::size_t i = 0; i < g_types.count; ++i) {
+    if (g_types.entries[i].guid == guid) {
+      *result = g_types.entries[i].info;
+      (*result)->AddRef();
+      return S_OK;
+    }
   }
-  *result = info.Detach();
+  if (!g_types.library) {
+    HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &g_types.library);
+    if (FAILED(hr)) return hr;
+  }
+  HRESULT hr = LookUp(g_types.library, guid, result);
+  if (FAILED(hr)) return hr;
+  if (g_types.count < std::size(g_types.entries)) {
+    g_types.entries[g_types.count++] = {guid, *result};
+    (*result)->AddRef();
+  }
   return S_OK;
 }
+
+// The file systems of the threads that have Tricks objects, found by thread. A holder keeps the very
+// state it took, so a release on another thread (which breaks the apartment rules, but hosts do it at
+// shutdown) frees that state and leaves the creating thread's own look-up correct. A thread's
+// identifier can return after the thread ends; the objects of an ended thread are never called again,
+// so a new thread sharing their state with them is harmless.
+struct ThreadFiles {
+  Win32FileSystem files;
+  DWORD thread = 0;
+  long holders = 0;
+  ThreadFiles* next = nullptr;
+};
+
+namespace {
+ThreadFiles* g_threads = nullptr;  // under g_lock
+
+ThreadFiles* TakeThreadFiles() {
+  const DWORD thread = GetCurrentThreadId();
+  Exclusive hold;
+  for (ThreadFiles* shared = g_threads; shared; shared = shared->next) {
+    if (shared->thread == thread) {
+      ++shared->holders;
+      return shared;
+    }
+  }
+  auto shared = std::make_unique<ThreadFiles>();
+  shared->thread = thread;
+  shared->holders = 1;
+  shared->next = g_threads;
+  g_threads = shared.get();
+  return shared.release();
+}
+
+void GiveThreadFiles(ThreadFiles* shared) {
+  {
+    Exclusive hold;
+    if (--shared->holders > 0) return;
+    ThreadFiles** link = &g_threads;
+    while (*link != shared) link = &(*link)->next;
+    *link = shared->next;
+  }
+  delete shared;
+}
+}  // namespace
+
+ThreadFileSystem::ThreadFileSystem() : shared_(TakeThreadFiles()) {}
+
+ThreadFileSystem::~ThreadFileSystem() { GiveThreadFiles(shared_); }
+
+FileSystem& ThreadFileSystem::files() { return shared_->files; }
 
 }  // namespace pallwick::automation
