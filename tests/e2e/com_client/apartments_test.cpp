@@ -5,11 +5,11 @@
 #include <objbase.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "com_support.h"
 #include "temp_tree.h"
+#include "threads.h"
 
 namespace e2e {
 namespace {
@@ -54,10 +54,7 @@ TEST(Apartments, ListingsOnTwoThreadsAtOnceKeepToTheirOwnDirectories) {
   const std::wstring dirs[] = {tree.Path(names[0]), tree.Path(names[1])};
 
   Rounds rounds[2];
-  std::thread left(ListRepeatedly, dirs[0], std::ref(rounds[0]));
-  std::thread right(ListRepeatedly, dirs[1], std::ref(rounds[1]));
-  left.join();
-  right.join();
+  RunOnThreads({[&] { ListRepeatedly(dirs[0], rounds[0]); }, [&] { ListRepeatedly(dirs[1], rounds[1]); }});
 
   for (int side = 0; side < 2; ++side) {
     EXPECT_EQ(kRounds, rounds[side].listed) << "side " << side;
