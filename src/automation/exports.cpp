@@ -10,10 +10,24 @@
 
 using namespace pallwick::automation;
 
+#if defined(__GLIBCXX__)
+// GNU's C++ runtime allocates a reserve for exceptions thrown when memory runs out as the DLL loads,
+// and frees it only on request (about 70 KiB for 64-bit code, 18 KiB for 32-bit, on every load).
+namespace __gnu_cxx {
+void __freeres();
+}
+#endif
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) RememberModule(module);
-  // Unloaded by FreeLibrary (not the process ending): let go of what a failed creation left cached.
-  if (reason == DLL_PROCESS_DETACH && !reserved) ReleaseModuleState();
+  // Unloaded by FreeLibrary (not the process ending): let go of what a failed creation left cached,
+  // and of the runtime's reserve.
+  if (reason == DLL_PROCESS_DETACH && !reserved) {
+    ReleaseModuleState();
+#if defined(__GLIBCXX__)
+    __gnu_cxx::__freeres();
+#endif
+  }
   return TRUE;
 }
 
