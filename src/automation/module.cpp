@@ -3,6 +3,8 @@
 #include <wrl/client.h>
 
 #include <atomic>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 
 #include "platform/win32/win32_file_system.h"
@@ -14,8 +16,8 @@ HINSTANCE g_module = nullptr;
 std::atomic<long> g_objects{0};
 std::atomic<long> g_locks{0};
 
-// One lock for the module's shared state. A slim lock needs no handle and nothing at unload; the
-// standard mutex of this toolchain's threads runtime leaves handles and a TLS slot behind per load.
+// One lock for the module's shared state: a slim lock needs no handle, no support of the C++ runtime's
+// threads and nothing done at unload.
 SRWLOCK g_lock = SRWLOCK_INIT;
 
 class Exclusive {
