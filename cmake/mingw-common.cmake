@@ -15,5 +15,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
 # GoogleTest's Notification is made of std::mutex, which this runtime lacks: its customisation header
-# gives it one on a Windows event.
+# here gives it one of its own.
 set(CMAKE_CXX_FLAGS_INIT "-iquote ${CMAKE_CURRENT_LIST_DIR}/gtest-win32-threads")
