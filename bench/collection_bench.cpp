@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/keyed_collection.h"
+#include "component/keyed_collection.h"
 
 namespace pallwick {
 namespace {

@@ -10,7 +10,7 @@
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 #include "automation/own_objects.h"
-#include "platform/keyed_collection.h"
+#include "component/keyed_collection.h"
 
 namespace pallwick::automation {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_reader.h"
 
 namespace pallwick::automation {
 
@@ -139,7 +139,8 @@ HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
 // identifier can return after the thread ends; the objects of an ended thread are never called again,
 // so a new thread sharing their state with them is harmless.
 struct ThreadFiles {
-  Win32FileSystem files;
+  Win32Reader reader;
+  FileSystem files{reader};
   DWORD thread = 0;
   long holders = 0;
   ThreadFiles* next = nullptr;

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/file_system.h"
+#include "component/file_system.h"
 
 namespace pallwick::automation {
 

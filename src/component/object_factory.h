@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "component/item_desc.h"
-#include "platform/collection.h"
+#include "component/collection.h"
 
 namespace pallwick {
 

@@ -9,8 +9,8 @@
 #include "component/object_factory.h"
 #include "component/outcome.h"
 #include "component/value.h"
-#include "platform/collection.h"
-#include "platform/file_system.h"
+#include "component/collection.h"
+#include "component/file_system.h"
 
 namespace pallwick {
 

@@ -1,6 +1,6 @@
 #include "items/file_operations.h"
 
-#include "platform/file_system.h"
+#include "component/file_system.h"
 
 namespace pallwick {
 

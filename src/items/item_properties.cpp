@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "component/item_desc.h"
-#include "platform/file_system.h"
+#include "component/file_system.h"
 
 namespace pallwick {
 

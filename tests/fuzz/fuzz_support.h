@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "component/file_system.h"
 #include "component/tricks.h"
 #include "component/value.h"
-#include "platform/keyed_collection.h"
-#include "platform/memory/memory_file_system.h"
+#include "platform/memory/memory_reader.h"
+#include "platform/memory/recording_reader.h"
+#include "plain_objects.h"
 
 namespace pallwick::fuzz {
 
@@ -71,22 +73,18 @@ inline Value NextValue(FuzzedDataProvider& data, std::size_t max_length) {
   }
 }
 
-class PlainObjects final : public ObjectFactory {
- public:
-  std::shared_ptr<Collection> NewCollection() override { return std::make_shared<KeyedCollection>(); }
-  std::shared_ptr<ItemDesc> NewItemDesc() override { return std::make_shared<ItemRecord>(); }
-};
-
 class CountingSink final : public ErrorEventSink {
  public:
   void ErrorEvent() override { ++count; }
   int count = 0;
 };
 
-// A Tricks object over the in-memory file system.
+// A Tricks object over the in-memory reader, its calls logged.
 struct Surroundings {
-  MemoryFileSystem files;
-  PlainObjects objects;
+  MemoryReader tree;
+  RecordingReader log{tree};
+  FileSystem files{log};
+  testing::PlainObjects objects;
   CountingSink events;
   Tricks tricks{files, objects, events};
 };

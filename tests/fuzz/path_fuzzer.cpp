@@ -40,7 +40,7 @@ void CheckNormalisation(const Value& original) {
     fuzz::Require(rig.events.count == 1, "a value without text form raises one event");
     fuzz::Require(rig.tricks.ErrorNum == text_form.error().number, "ErrorNum is the conversion's failure");
   }
-  fuzz::Require(rig.files.Calls().empty(), "normalising touches no file");
+  fuzz::Require(rig.log.Calls().empty(), "normalising touches no file");
 }
 
 void CheckJoin(const Value& directory, const Value& name) {

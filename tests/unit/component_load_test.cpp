@@ -38,7 +38,7 @@ TEST(Load, AMillionFileListEntriesReadBackByPositionAndEmptied) {
   EXPECT_EQ(rig.tricks.FileList(), list) << "emptied in place, not replaced";
   EXPECT_EQ(list->Count().value(), 0);
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_TRUE(rig.fs.Calls().empty());
+  EXPECT_TRUE(rig.log.Calls().empty());
 
   // The emptied collection takes entries again from position 1.
   ASSERT_TRUE(list->Add(EntryText(7), std::nullopt).ok());
@@ -48,30 +48,30 @@ TEST(Load, AMillionFileListEntriesReadBackByPositionAndEmptied) {
 TEST(Load, TenThousandRecursiveScansOfOneTreeGiveTheSameListEachTime) {
   constexpr int kScans = 10'000;
   Rig rig;
-  rig.fs.AddDirectory(u"C:\\tree\\a\\a1");
-  rig.fs.AddDirectory(u"C:\\tree\\a\\a2\\deep");
-  rig.fs.AddFile(u"C:\\tree\\a\\a2\\file.txt");
-  rig.fs.AddDirectory(u"C:\\tree\\b");
-  rig.fs.AddDirectory(u"C:\\tree\\hidden", attribute::kDirectory | attribute::kHidden);
-  rig.fs.AddDirectory(u"C:\\tree\\c\\c1");
+  rig.tree.AddDirectory(u"C:\\tree\\a\\a1");
+  rig.tree.AddDirectory(u"C:\\tree\\a\\a2\\deep");
+  rig.tree.AddFile(u"C:\\tree\\a\\a2\\file.txt");
+  rig.tree.AddDirectory(u"C:\\tree\\b");
+  rig.tree.AddDirectory(u"C:\\tree\\hidden", attribute::kDirectory | attribute::kHidden);
+  rig.tree.AddDirectory(u"C:\\tree\\c\\c1");
   const std::vector<Text> expected = {u"C:\\tree\\a",       u"C:\\tree\\a\\a1", u"C:\\tree\\a\\a2",
                                       u"C:\\tree\\a\\a2\\deep", u"C:\\tree\\b",     u"C:\\tree\\c",
                                       u"C:\\tree\\c\\c1"};
   const std::shared_ptr<Collection> list = rig.tricks.DirList();
   std::size_t calls_per_scan = 0, reads_per_scan = 0;
   for (int scan = 0; scan < kScans; ++scan) {
-    rig.fs.ClearLog();
+    rig.ClearLog();
     Value path(u"C:\\tree\\");
     DirScanRecursive(rig.tricks, path);
     if (scan == 0) {
-      calls_per_scan = rig.fs.Calls().size();
-      reads_per_scan = rig.fs.PhysicalReads();
+      calls_per_scan = rig.log.Calls().size();
+      reads_per_scan = rig.log.PhysicalReads();
       ASSERT_EQ(Rig::Texts(*list), expected);
     }
     // Equal counts of service calls and directory reads: no scan leaves state that the next one
     // has to get past, and nothing accumulates in the shared enumeration.
-    ASSERT_EQ(rig.fs.Calls().size(), calls_per_scan) << "scan " << scan;
-    ASSERT_EQ(rig.fs.PhysicalReads(), reads_per_scan) << "scan " << scan;
+    ASSERT_EQ(rig.log.Calls().size(), calls_per_scan) << "scan " << scan;
+    ASSERT_EQ(rig.log.PhysicalReads(), reads_per_scan) << "scan " << scan;
     ASSERT_EQ(list->Count().value(), static_cast<std::int32_t>(expected.size())) << "scan " << scan;
     if (scan % 1000 == 999) {
       ASSERT_EQ(Rig::Texts(*list), expected) << "scan " << scan;

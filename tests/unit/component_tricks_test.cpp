@@ -39,7 +39,7 @@ TEST_F(TricksTest, ANewObjectHasNoFailureAndCreatesItsMembersOnFirstUse) {
   EXPECT_EQ(tricks.ThisItem(), item);
   for (ItemField field : {ItemField::FullName, ItemField::ItemSize, ItemField::Attr, ItemField::LastModified})
     EXPECT_TRUE(item->Get(field).value().IsEmpty());
-  EXPECT_TRUE(rig.fs.Calls().empty()) << "creation touches no disk";
+  EXPECT_TRUE(rig.log.Calls().empty()) << "creation touches no disk";
   EXPECT_EQ(rig.events.count(), 0u);
 }
 

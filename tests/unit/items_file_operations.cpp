@@ -9,10 +9,7 @@
 #include "component/failures.h"
 #include "items/file_operations.h"
 #include "test_rig.h"
-
-namespace pallwick {
-void PrintTo(const Value& value, std::ostream* os);
-}
+#include "value_printer.h"
 
 namespace pallwick {
 namespace {
@@ -20,18 +17,18 @@ namespace {
 using testing::OpaqueWithoutText;
 using testing::OpaqueWithText;
 using testing::Rig;
-using Service = MemoryFileSystem::Service;
+using Service = RecordingReader::Service;
 
 class FileOperationsTest : public ::testing::Test {
  protected:
   FileOperationsTest() {
-    rig.fs.AddFile(u"C:\\d\\f.txt", 1234);
-    rig.fs.ClearLog();
+    rig.tree.AddFile(u"C:\\d\\f.txt", 1234);
+    rig.ClearLog();
   }
   // The arguments the file system was given for one service, in order.
   std::vector<Text> ArgumentsOf(Service service) const {
     std::vector<Text> arguments;
-    for (const auto& call : rig.fs.Calls())
+    for (const auto& call : rig.log.Calls())
       if (call.service == service) arguments.push_back(call.argument);
     return arguments;
   }
@@ -54,7 +51,7 @@ class FileOperationsTest : public ::testing::Test {
 TEST_F(FileOperationsTest, CreateNewDirectoryMakesOneLevelFromThePathAsGiven) {
   CreateNewDirectory(rig.tricks, Value(u"C:\\d\\new\\"));
 
-  EXPECT_TRUE(rig.fs.Exists(u"C:\\d\\new"));
+  EXPECT_TRUE(rig.tree.Exists(u"C:\\d\\new"));
   EXPECT_EQ(ArgumentsOf(Service::MakeDirectory), std::vector<Text>{u"C:\\d\\new\\"});
   EXPECT_EQ(rig.events.count(), 0u);
 }
@@ -69,20 +66,20 @@ TEST_F(FileOperationsTest, CreateNewDirectoryRecordsOneFailureWhenItCannotMakeIt
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.path));
     Rig fresh;
-    fresh.fs.AddDirectory(u"C:\\d");
+    fresh.tree.AddDirectory(u"C:\\d");
     CreateNewDirectory(fresh.tricks, c.path);
     ASSERT_EQ(fresh.events.count(), 1u);
     EXPECT_EQ(fresh.events.seen[0].number, c.number);
     EXPECT_EQ(fresh.tricks.ErrorNum, c.number);
   }
-  EXPECT_FALSE(rig.fs.Exists(u"C:\\missing"));
+  EXPECT_FALSE(rig.tree.Exists(u"C:\\missing"));
 }
 
 // ---- IsExists
 
 TEST_F(FileOperationsTest, IsExistsFindsFilesOfEverySizeAndLeavesTheVariableAlone) {
-  rig.fs.AddFile(u"C:\\d\\empty", 0);
-  rig.fs.AddFile(u"C:\\d\\huge", std::int64_t{3} << 30);  // a negative 32-bit length once hid it
+  rig.tree.AddFile(u"C:\\d\\empty", 0);
+  rig.tree.AddFile(u"C:\\d\\huge", std::int64_t{3} << 30);  // a negative 32-bit length once hid it
   for (const char16_t* name : {u"C:\\d\\f.txt", u"C:\\d\\empty", u"C:\\d\\huge"}) {
     SCOPED_TRACE(::testing::PrintToString(Text(name)));
     Value path(name);
@@ -111,17 +108,17 @@ TEST_F(FileOperationsTest, IsExistsRemovesOneTrailingSeparatorFromTheVariable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.given));
-    rig.fs.ClearLog();
+    rig.ClearLog();
     Value path = c.given;
     (void)IsExists(rig.tricks, path);
     EXPECT_EQ(path, c.after);
-    EXPECT_EQ(ArgumentsOf(Service::QueryLength), std::vector<Text>{*c.after.AsText()});
+    EXPECT_EQ(ArgumentsOf(Service::ReadLength), std::vector<Text>{*c.after.AsText()});
   }
 }
 
 // Only a removed separator rewrites the variable: a number or a Null keeps its kind.
 TEST_F(FileOperationsTest, IsExistsLeavesAValueWithoutTrailingSeparatorExactlyAsItWas) {
-  rig.fs.AddFile(u"C:\\5", 1);
+  rig.tree.AddFile(u"C:\\5", 1);
   struct Case { Value given; bool exists; std::size_t events; };
   const Case cases[] = {
       {OpaqueWithText(u"5"), true, 0},
@@ -149,7 +146,7 @@ TEST_F(FileOperationsTest, IsExistsOnEmptyTextAnswersFalseWithOneFailure) {
 }
 
 TEST_F(FileOperationsTest, IsExistsAnswersFalseSilentlyForANegativeLength) {
-  rig.fs.AddFile(u"C:\\d\\odd", -1);
+  rig.tree.AddFile(u"C:\\d\\odd", -1);
   PresetErrors();
   Value path(u"C:\\d\\odd");
 
@@ -162,14 +159,14 @@ TEST_F(FileOperationsTest, IsExistsAnswersFalseSilentlyForANegativeLength) {
 // ---- DeleteFromDisk
 
 TEST_F(FileOperationsTest, DeleteFromDiskDeletesTheMatchingFiles) {
-  rig.fs.AddFile(u"C:\\d\\a.txt");
-  rig.fs.AddFile(u"C:\\d\\b.log");
+  rig.tree.AddFile(u"C:\\d\\a.txt");
+  rig.tree.AddFile(u"C:\\d\\b.log");
 
   EXPECT_TRUE(DeleteFromDisk(rig.tricks, Value(u"C:\\d\\*.txt")));
 
-  EXPECT_FALSE(rig.fs.Exists(u"C:\\d\\a.txt"));
-  EXPECT_FALSE(rig.fs.Exists(u"C:\\d\\f.txt"));
-  EXPECT_TRUE(rig.fs.Exists(u"C:\\d\\b.log"));
+  EXPECT_FALSE(rig.tree.Exists(u"C:\\d\\a.txt"));
+  EXPECT_FALSE(rig.tree.Exists(u"C:\\d\\f.txt"));
+  EXPECT_TRUE(rig.tree.Exists(u"C:\\d\\b.log"));
   EXPECT_EQ(rig.events.count(), 0u);
 }
 
@@ -177,14 +174,24 @@ TEST_F(FileOperationsTest, DeleteFromDiskWithNoMatchAnswersFalseWithOne53) {
   EXPECT_FALSE(DeleteFromDisk(rig.tricks, Value(u"C:\\d\\*.doc")));
 
   EXPECT_EQ(EventNumbers(), std::vector<std::int16_t>{failure::kFileNotFound});
-  EXPECT_TRUE(rig.fs.Exists(u"C:\\d\\f.txt"));
+  EXPECT_TRUE(rig.tree.Exists(u"C:\\d\\f.txt"));
 }
 
 TEST_F(FileOperationsTest, DeleteFromDiskPassesThePatternOnWithItsTrailingSeparator) {
   (void)DeleteFromDisk(rig.tricks, Value(u"C:\\d\\*.txt\\"));
 
-  EXPECT_EQ(ArgumentsOf(Service::DeleteMatching), std::vector<Text>{u"C:\\d\\*.txt\\"});
-  EXPECT_TRUE(rig.fs.Exists(u"C:\\d\\f.txt"));
+  ASSERT_EQ(rig.events.count(), 1u);
+  EXPECT_EQ(rig.events.seen[0].description, Failure(failure::kBadFileName, u"C:\\d\\*.txt\\").description);
+  EXPECT_TRUE(rig.tree.Exists(u"C:\\d\\f.txt"));
+}
+
+TEST_F(FileOperationsTest, DeleteFromDiskLeavesWhatOnlyAShortNameMatchedAndFindsNothingToDelete) {
+  rig.tree.AddFile(u"C:\\d\\f.txtx");
+  rig.tree.SetShortName(u"C:\\d\\f.txtx", u"F~1.TXT");
+  rig.tree.Remove(u"C:\\d\\f.txt");
+  EXPECT_FALSE(DeleteFromDisk(rig.tricks, Value(u"C:\\d\\*.txt")));
+  EXPECT_EQ(EventNumbers(), std::vector<std::int16_t>{failure::kFileNotFound});
+  EXPECT_TRUE(rig.tree.Exists(u"C:\\d\\f.txtx"));
 }
 
 // ---- CopyFile
@@ -194,9 +201,9 @@ TEST_F(FileOperationsTest, CopyFileTakesTheDestinationFirst) {
 
   EXPECT_TRUE(CopyFile(rig.tricks, Value(u"C:\\d\\copy.txt"), source));
 
-  EXPECT_EQ(rig.fs.LengthOf(u"C:\\d\\copy.txt"), 1234);
-  EXPECT_EQ(rig.fs.LengthOf(u"C:\\d\\f.txt"), 1234);
-  EXPECT_EQ(ArgumentsOf(Service::CopyOne), std::vector<Text>{u"C:\\d\\f.txt|C:\\d\\copy.txt"});
+  EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\copy.txt"), 1234);
+  EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\f.txt"), 1234);
+  EXPECT_EQ(ArgumentsOf(Service::Copy), std::vector<Text>{u"C:\\d\\f.txt|C:\\d\\copy.txt"});
   EXPECT_EQ(rig.events.count(), 0u);
 }
 
@@ -207,7 +214,7 @@ TEST_F(FileOperationsTest, CopyFileRemovesATrailingSeparatorFromTheSourceOnly) {
   CopyFile(rig.tricks, destination, source);
 
   EXPECT_EQ(source, Value(u"C:\\d\\f.txt"));
-  EXPECT_EQ(ArgumentsOf(Service::CopyOne), std::vector<Text>{u"C:\\d\\f.txt|C:\\e\\"});
+  EXPECT_EQ(ArgumentsOf(Service::Copy), std::vector<Text>{u"C:\\d\\f.txt|C:\\e\\"});
 }
 
 TEST_F(FileOperationsTest, CopyFileWithAMissingSourceRecordsItsOwnFailureOverTheEvent) {
@@ -222,12 +229,12 @@ TEST_F(FileOperationsTest, CopyFileWithAMissingSourceRecordsItsOwnFailureOverThe
   EXPECT_EQ(rig.tricks.ErrorDesc, u"Source File does not exist");
   EXPECT_EQ(rig.tricks.ErrorSrc, rig.events.seen[0].source);
   EXPECT_NE(rig.tricks.ErrorSrc, u"before source");
-  EXPECT_EQ(rig.fs.CountCalls(Service::CopyOne), 0u);
-  EXPECT_FALSE(rig.fs.Exists(u"C:\\d\\copy.txt"));
+  EXPECT_EQ(rig.log.CountCalls(Service::Copy), 0u);
+  EXPECT_FALSE(rig.tree.Exists(u"C:\\d\\copy.txt"));
 }
 
 TEST_F(FileOperationsTest, CopyFileWithANegativeSourceLengthRaisesNoEventAndKeepsErrorSrc) {
-  rig.fs.AddFile(u"C:\\d\\odd", -1);
+  rig.tree.AddFile(u"C:\\d\\odd", -1);
   PresetErrors();
   Value source(u"C:\\d\\odd");
 
@@ -237,7 +244,7 @@ TEST_F(FileOperationsTest, CopyFileWithANegativeSourceLengthRaisesNoEventAndKeep
   EXPECT_EQ(rig.tricks.ErrorNum, -1);
   EXPECT_EQ(rig.tricks.ErrorDesc, u"Source File does not exist");
   EXPECT_EQ(rig.tricks.ErrorSrc, u"before source");
-  EXPECT_EQ(rig.fs.CountCalls(Service::CopyOne), 0u);
+  EXPECT_EQ(rig.log.CountCalls(Service::Copy), 0u);
 }
 
 TEST_F(FileOperationsTest, CopyFileRecordsAFailedCopyOrADestinationWithoutText) {
@@ -249,22 +256,22 @@ TEST_F(FileOperationsTest, CopyFileRecordsAFailedCopyOrADestinationWithoutText) 
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.destination));
     Rig fresh;
-    fresh.fs.AddFile(u"C:\\d\\f.txt", 5);
+    fresh.tree.AddFile(u"C:\\d\\f.txt", 5);
     Value source(u"C:\\d\\f.txt");
     EXPECT_FALSE(CopyFile(fresh.tricks, c.destination, source));
     ASSERT_EQ(fresh.events.count(), 1u);
     EXPECT_EQ(fresh.tricks.ErrorNum, c.number);
-    EXPECT_EQ(fresh.fs.CountCalls(Service::CopyOne), c.copies);
+    EXPECT_EQ(fresh.log.CountCalls(Service::Copy), c.copies);
   }
 }
 
 TEST_F(FileOperationsTest, CopyFileReplacesAnExistingDestination) {
-  rig.fs.AddFile(u"C:\\d\\old.txt", 9);
+  rig.tree.AddFile(u"C:\\d\\old.txt", 9);
   Value source(u"C:\\d\\f.txt");
 
   EXPECT_TRUE(CopyFile(rig.tricks, Value(u"C:\\d\\old.txt"), source));
 
-  EXPECT_EQ(rig.fs.LengthOf(u"C:\\d\\old.txt"), 1234);
+  EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\old.txt"), 1234);
 }
 
 // Copying a file onto itself would destroy it; only the file system can tell two spellings apart.
@@ -277,7 +284,7 @@ TEST_F(FileOperationsTest, CopyFileOntoItselfIsRefusedAndLeavesTheFileIntact) {
     ASSERT_EQ(rig.events.count(), 1u);
     EXPECT_EQ(rig.tricks.ErrorNum, failure::kPathFileAccessError);
     EXPECT_TRUE(rig.tricks.ErrorDesc.ends_with(destination));
-    EXPECT_EQ(rig.fs.LengthOf(u"C:\\d\\f.txt"), 1234);
+    EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\f.txt"), 1234);
   }
 }
 

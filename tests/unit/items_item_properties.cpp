@@ -11,16 +11,13 @@
 #include "component/failures.h"
 #include "items/item_properties.h"
 #include "test_rig.h"
-
-namespace pallwick {
-void PrintTo(const Value& value, std::ostream* os);
-}
+#include "value_printer.h"
 
 namespace pallwick {
 namespace {
 
 using testing::Rig;
-using Service = MemoryFileSystem::Service;
+using Service = RecordingReader::Service;
 
 constexpr std::int64_t k2GiB = std::int64_t{1} << 31;
 
@@ -50,7 +47,7 @@ class GetPropertiesTest : public ::testing::Test {
 };
 
 TEST_F(GetPropertiesTest, DescribesAFileAndKeepsTheErrorPropertiesUntouched) {
-  rig.fs.AddFile(u"C:\\data\\report.txt", 1234, attribute::kArchive, Date{45000.25});
+  rig.tree.AddFile(u"C:\\data\\report.txt", 1234, attribute::kArchive, Date{45000.25});
   rig.tricks.ErrorNum = 53;
   rig.tricks.ErrorDesc = u"earlier";
   rig.tricks.ErrorSrc = u"someone";
@@ -68,7 +65,7 @@ TEST_F(GetPropertiesTest, DescribesAFileAndKeepsTheErrorPropertiesUntouched) {
 }
 
 TEST_F(GetPropertiesTest, RemovesOneTrailingSeparatorFromTheVariableAndFullName) {
-  rig.fs.AddFile(u"C:\\data\\f.txt", 1);
+  rig.tree.AddFile(u"C:\\data\\f.txt", 1);
   struct Case { const char16_t* given; const char16_t* described; };
   for (const Case& c : {Case{u"C:\\data\\f.txt/", u"C:\\data\\f.txt"},
                         Case{u"C:\\data\\f.txt", u"C:\\data\\f.txt"},
@@ -100,16 +97,16 @@ TEST_F(GetPropertiesTest, AttributeTextAndBranchFollowTheWholeValue) {
     SCOPED_TRACE(c.attributes);
     Rig fresh;
     if (c.directory) {
-      fresh.fs.AddDirectory(u"C:\\item", c.attributes);
-      fresh.fs.AddFile(u"C:\\item\\inside.bin", 9);
+      fresh.tree.AddDirectory(u"C:\\item", c.attributes);
+      fresh.tree.AddFile(u"C:\\item\\inside.bin", 9);
     } else {
-      fresh.fs.AddFile(u"C:\\item", 5, c.attributes);
+      fresh.tree.AddFile(u"C:\\item", 5, c.attributes);
     }
     Value path(u"C:\\item");
     GetProperties(fresh.tricks, path);
     EXPECT_EQ(fresh.tricks.ThisItem()->Get(ItemField::Attr).value(), Value(c.text));
     EXPECT_EQ(fresh.tricks.ThisItem()->Get(ItemField::ItemSize).value(), c.size);
-    EXPECT_EQ(fresh.fs.CountCalls(Service::ListFirst), c.attributes == 16 ? 1u : 0u);
+    EXPECT_EQ(fresh.log.CountCalls(Service::ReadListing), c.attributes == 16 ? 1u : 0u);
     EXPECT_EQ(fresh.events.count(), 0u);
   }
 }
@@ -126,8 +123,8 @@ TEST_F(GetPropertiesTest, FileSizeIsAnIntegerUpTo32BitsAndADoubleAbove) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    rig.fs.Remove(u"C:\\big.bin");
-    rig.fs.AddFile(u"C:\\big.bin", c.length);
+    rig.tree.Remove(u"C:\\big.bin");
+    rig.tree.AddFile(u"C:\\big.bin", c.length);
     Describe(Value(u"C:\\big.bin"));
     EXPECT_EQ(Member(ItemField::ItemSize), c.size);
   }
@@ -145,9 +142,9 @@ TEST_F(GetPropertiesTest, DirectorySumIsExactAndWrittenWithALeadingBlankOrMinus)
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(Text(c.text)));
     Rig fresh;
-    fresh.fs.AddDirectory(u"C:\\dir");
+    fresh.tree.AddDirectory(u"C:\\dir");
     for (std::size_t i = 0; i < c.lengths.size(); ++i)
-      fresh.fs.AddFile(u"C:\\dir\\f" + Text(1, char16_t(u'0' + i)), c.lengths[i]);
+      fresh.tree.AddFile(u"C:\\dir\\f" + Text(1, char16_t(u'0' + i)), c.lengths[i]);
     Value path(u"C:\\dir\\");
     GetProperties(fresh.tricks, path);
     EXPECT_EQ(fresh.tricks.ThisItem()->Get(ItemField::ItemSize).value(), Value(c.text));
@@ -157,39 +154,39 @@ TEST_F(GetPropertiesTest, DirectorySumIsExactAndWrittenWithALeadingBlankOrMinus)
 }
 
 TEST_F(GetPropertiesTest, SumLeavesOutHiddenAndSystemFilesAndSubDirectoryContents) {
-  rig.fs.AddDirectory(u"C:\\dir");
-  rig.fs.AddFile(u"C:\\dir\\a.txt", 100);
-  rig.fs.AddFile(u"C:\\dir\\hidden.txt", 1000, attribute::kHidden | attribute::kArchive);
-  rig.fs.AddFile(u"C:\\dir\\system.sys", 10000, attribute::kSystem);
-  rig.fs.AddFile(u"C:\\dir\\sub\\deep.txt", 100000);
-  rig.fs.AddFile(u"C:\\dir\\b", 20);
+  rig.tree.AddDirectory(u"C:\\dir");
+  rig.tree.AddFile(u"C:\\dir\\a.txt", 100);
+  rig.tree.AddFile(u"C:\\dir\\hidden.txt", 1000, attribute::kHidden | attribute::kArchive);
+  rig.tree.AddFile(u"C:\\dir\\system.sys", 10000, attribute::kSystem);
+  rig.tree.AddFile(u"C:\\dir\\sub\\deep.txt", 100000);
+  rig.tree.AddFile(u"C:\\dir\\b", 20);
 
   Describe(Value(u"C:\\dir"));
 
   EXPECT_EQ(Member(ItemField::ItemSize), Value(u" 120"));
-  ASSERT_EQ(rig.fs.CountCalls(Service::ListFirst), 1u);
-  for (const auto& call : rig.fs.Calls())
-    if (call.service == Service::ListFirst) {
+  ASSERT_EQ(rig.log.CountCalls(Service::ReadListing), 1u);
+  for (const auto& call : rig.log.Calls())
+    if (call.service == Service::ReadListing) {
       EXPECT_EQ(call.argument, u"C:\\dir\\*.*");
     }
 }
 
 TEST_F(GetPropertiesTest, FailedListNextEndsTheSumWithoutCountingAFileTwice) {
-  rig.fs.AddFile(u"C:\\dir\\a", 100);
-  rig.fs.AddFile(u"C:\\dir\\b", 20);
-  rig.fs.InjectFailure(Service::ListNext, u"", Failure(failure::kDeviceIoError), 1);
+  rig.tree.AddFile(u"C:\\dir\\a", 100);
+  rig.tree.AddFile(u"C:\\dir\\b", 20);
+  rig.log.InjectBreak(u"", 1, Failure(failure::kDeviceIoError), 1);
 
   Describe(Value(u"C:\\dir"));
 
   EXPECT_EQ(Member(ItemField::ItemSize), Value(u" 100"));
   EXPECT_EQ(EventNumbers(), std::vector<std::int16_t>{failure::kDeviceIoError});
-  EXPECT_EQ(rig.fs.CountCalls(Service::ListNext), 1u);
+  EXPECT_EQ(rig.files.Tally().steps, 1u);
 }
 
 TEST_F(GetPropertiesTest, FileWhoseLengthFailsIsLeftOutAndTheSumGoesOn) {
-  rig.fs.AddFile(u"C:\\dir\\a", 100);
-  rig.fs.AddFile(u"C:\\dir\\b", 20);
-  rig.fs.InjectFailure(Service::QueryLength, u"C:\\dir\\a", Failure(failure::kPermissionDenied));
+  rig.tree.AddFile(u"C:\\dir\\a", 100);
+  rig.tree.AddFile(u"C:\\dir\\b", 20);
+  rig.log.InjectFailure(Service::ReadLength, u"C:\\dir\\a", Failure(failure::kPermissionDenied));
 
   Describe(Value(u"C:\\dir"));
 
@@ -199,9 +196,9 @@ TEST_F(GetPropertiesTest, FileWhoseLengthFailsIsLeftOutAndTheSumGoesOn) {
 
 TEST_F(GetPropertiesTest, SumPastThe64BitRangeRecordsAnOverflowAndKeepsTheTotal) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-  rig.fs.AddFile(u"C:\\dir\\a", kMax - 1);
-  rig.fs.AddFile(u"C:\\dir\\b", 2);
-  rig.fs.AddFile(u"C:\\dir\\c", 1);
+  rig.tree.AddFile(u"C:\\dir\\a", kMax - 1);
+  rig.tree.AddFile(u"C:\\dir\\b", 2);
+  rig.tree.AddFile(u"C:\\dir\\c", 1);
 
   Describe(Value(u"C:\\dir"));
 
@@ -211,23 +208,23 @@ TEST_F(GetPropertiesTest, SumPastThe64BitRangeRecordsAnOverflowAndKeepsTheTotal)
 
 // The branch comes from a query of its own; when it fails the item is summed as a directory.
 TEST_F(GetPropertiesTest, FailedSecondAttributeQuerySendsAFileIntoTheDirectoryBranch) {
-  rig.fs.AddFile(u"C:\\f.txt", 50);
-  rig.fs.InjectFailure(Service::QueryAttributes, u"C:\\f.txt", Failure(failure::kDeviceIoError), 1, 1);
+  rig.tree.AddFile(u"C:\\f.txt", 50);
+  rig.log.InjectFailure(Service::ReadAttributes, u"C:\\f.txt", Failure(failure::kDeviceIoError), 1, 1);
 
   Describe(Value(u"C:\\f.txt"));
 
   EXPECT_EQ(Member(ItemField::Attr), Value(u"Archive"));
   EXPECT_EQ(Member(ItemField::ItemSize), Value(u" 0"));
-  EXPECT_EQ(rig.fs.CountCalls(Service::QueryAttributes), 2u);
+  EXPECT_EQ(rig.log.CountCalls(Service::ReadAttributes), 2u);
   ASSERT_GE(rig.events.count(), 1u);
   EXPECT_EQ(rig.events.seen[0].number, failure::kDeviceIoError);
-  EXPECT_EQ(rig.fs.CountCalls(Service::ListFirst), 1u);
+  EXPECT_EQ(rig.log.CountCalls(Service::ReadListing), 1u);
 }
 
 TEST_F(GetPropertiesTest, FailedQueryModifiedKeepsTheEarlierDateAndTheRestIsFilled) {
   Prefill();
-  rig.fs.AddFile(u"C:\\f.txt", 50, attribute::kReadOnly);
-  rig.fs.InjectFailure(Service::QueryModified, u"C:\\f.txt", Failure(failure::kPermissionDenied));
+  rig.tree.AddFile(u"C:\\f.txt", 50, attribute::kReadOnly);
+  rig.log.InjectFailure(Service::ReadModified, u"C:\\f.txt", Failure(failure::kPermissionDenied));
 
   Describe(Value(u"C:\\f.txt"));
 
@@ -250,16 +247,16 @@ TEST_F(GetPropertiesTest, MissingPathRecordsEachQueryAndTheListingAndSizesToZero
   // QueryModified, QueryAttributes twice, and the listing of the missing directory.
   EXPECT_EQ(rig.events.count(), 4u);
   EXPECT_EQ(rig.tricks.ErrorNum, rig.events.seen.back().number);
-  EXPECT_EQ(rig.fs.CountCalls(Service::ListNext), 0u);
+  EXPECT_EQ(rig.files.Tally().steps, 0u);
 }
 
 // Without a text form the path cannot be normalised or queried; the sum then covers the current
 // directory, the pattern being "*.*" alone.
 TEST_F(GetPropertiesTest, NullNameFailsEachPathStepAndSumsTheCurrentDirectory) {
-  rig.fs.AddFile(u"C:\\work\\a", 3);
-  rig.fs.AddFile(u"C:\\work\\b", 4);
-  rig.fs.AddFile(u"C:\\elsewhere", 500);
-  rig.fs.SetCurrentDirectory(u"C:\\work");
+  rig.tree.AddFile(u"C:\\work\\a", 3);
+  rig.tree.AddFile(u"C:\\work\\b", 4);
+  rig.tree.AddFile(u"C:\\elsewhere", 500);
+  rig.tree.SetCurrentDirectory(u"C:\\work");
 
   EXPECT_EQ(Describe(Value(Null{})), Value(Null{}));
 
@@ -269,21 +266,21 @@ TEST_F(GetPropertiesTest, NullNameFailsEachPathStepAndSumsTheCurrentDirectory) {
   EXPECT_EQ(Member(ItemField::ItemSize), Value(u" 7"));
   // Normalisation, QueryModified, both attribute queries, the prefix.
   EXPECT_EQ(EventNumbers(), std::vector<std::int16_t>(5, failure::kInvalidUseOfNull));
-  ASSERT_EQ(rig.fs.CountCalls(Service::ListFirst), 1u);
-  for (const auto& call : rig.fs.Calls())
-    if (call.service == Service::ListFirst) {
+  ASSERT_EQ(rig.log.CountCalls(Service::ReadListing), 1u);
+  for (const auto& call : rig.log.Calls())
+    if (call.service == Service::ReadListing) {
       EXPECT_EQ(call.argument, u"*.*");
     }
-  EXPECT_EQ(rig.fs.CountCalls(Service::QueryModified), 0u);
-  EXPECT_EQ(rig.fs.CountCalls(Service::QueryAttributes), 0u);
+  EXPECT_EQ(rig.log.CountCalls(Service::ReadModified), 0u);
+  EXPECT_EQ(rig.log.CountCalls(Service::ReadAttributes), 0u);
 }
 
 // A handler inside ErrorEvent may change the script's variable or put another ItemDesc in place:
 // every later step reads the path and fetches ThisItem afresh.
 TEST_F(GetPropertiesTest, LaterStepsUseThePathAndItemAsTheyStandAfterAnEvent) {
-  rig.fs.AddFile(u"C:\\a.txt", 1);
-  rig.fs.AddFile(u"C:\\b.txt", 2, attribute::kReadOnly);
-  rig.fs.InjectFailure(Service::QueryModified, u"C:\\a.txt", Failure(failure::kPermissionDenied));
+  rig.tree.AddFile(u"C:\\a.txt", 1);
+  rig.tree.AddFile(u"C:\\b.txt", 2, attribute::kReadOnly);
+  rig.log.InjectFailure(Service::ReadModified, u"C:\\a.txt", Failure(failure::kPermissionDenied));
   Value path(u"C:\\a.txt");
   auto first = rig.tricks.ThisItem();
   auto second = std::make_shared<ItemRecord>();
@@ -302,8 +299,8 @@ TEST_F(GetPropertiesTest, LaterStepsUseThePathAndItemAsTheyStandAfterAnEvent) {
 }
 
 TEST_F(GetPropertiesTest, FailureNumberBeyond16BitsEndsTheCallWithNothingRecorded) {
-  rig.fs.AddFile(u"C:\\f.txt", 50);
-  rig.fs.InjectFailure(Service::QueryModified, u"C:\\f.txt", ErrorRecord{40000, u"big", u"elsewhere"});
+  rig.tree.AddFile(u"C:\\f.txt", 50);
+  rig.log.InjectFailure(Service::ReadModified, u"C:\\f.txt", ErrorRecord{40000, u"big", u"elsewhere"});
   Value path(u"C:\\f.txt");
 
   EXPECT_THROW(GetProperties(rig.tricks, path), EscapedFailure);
@@ -311,7 +308,7 @@ TEST_F(GetPropertiesTest, FailureNumberBeyond16BitsEndsTheCallWithNothingRecorde
   EXPECT_EQ(rig.events.count(), 0u);
   EXPECT_EQ(rig.tricks.ErrorNum, 0);
   EXPECT_EQ(Member(ItemField::Attr), Value());
-  EXPECT_EQ(rig.fs.CountCalls(Service::QueryAttributes), 0u);
+  EXPECT_EQ(rig.log.CountCalls(Service::ReadAttributes), 0u);
 }
 
 }  // namespace

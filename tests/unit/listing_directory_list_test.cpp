@@ -39,7 +39,7 @@ std::vector<PathCase> PathCases() {
   };
 }
 
-void AddDataTree(MemoryFileSystem& fs) { fs.AddDirectory(u"C:\\data\\sub\\deeper"); }
+void AddDataTree(MemoryReader& fs) { fs.AddDirectory(u"C:\\data\\sub\\deeper"); }
 
 TEST(DirScan, NormalisesThePathArgumentAndBuildsEntriesFromItsText) {
   using Scan = void (*)(Tricks&, Value&);
@@ -47,7 +47,7 @@ TEST(DirScan, NormalisesThePathArgumentAndBuildsEntriesFromItsText) {
     for (const auto& [scan, expected] : {std::pair<Scan, Texts>{DirScanRecursive, c.recursive},
                                          std::pair<Scan, Texts>{DirScanSimple, c.simple}}) {
       Rig rig;
-      AddDataTree(rig.fs);
+      AddDataTree(rig.tree);
       Value path = c.given;
       scan(rig.tricks, path);
       const bool recursive = scan == DirScanRecursive;
@@ -64,23 +64,23 @@ TEST(DirScan, NormalisesThePathArgumentAndBuildsEntriesFromItsText) {
 TEST(DirScan, FortyEightIsListedByTheRecursiveScanOnlyAndSeventeenOrEighteenByNeither) {
   Rig recursive, simple;
   for (Rig* rig : {&recursive, &simple}) {
-    rig->fs.AddDirectory(u"C:\\t\\plain");
-    rig->fs.AddDirectory(u"C:\\t\\archived", 48);
-    rig->fs.AddDirectory(u"C:\\t\\readonly", 17);
-    rig->fs.AddDirectory(u"C:\\t\\hidden", 18);
-    rig->fs.AddFile(u"C:\\t\\file");
+    rig->tree.AddDirectory(u"C:\\t\\plain");
+    rig->tree.AddDirectory(u"C:\\t\\archived", 48);
+    rig->tree.AddDirectory(u"C:\\t\\readonly", 17);
+    rig->tree.AddDirectory(u"C:\\t\\hidden", 18);
+    rig->tree.AddFile(u"C:\\t\\file");
   }
   Value path(u"C:\\t");
   DirScanRecursive(recursive.tricks, path);
   DirScanSimple(simple.tricks, path);
   EXPECT_EQ(Rig::Texts(*recursive.tricks.DirList()), (Texts{u"C:\\t\\plain", u"C:\\t\\archived"}));
   EXPECT_EQ(Rig::Texts(*simple.tricks.DirList()), (Texts{u"C:\\t\\plain"}));
-  EXPECT_EQ(AttributeQueries(simple.fs, u"C:\\t\\archived"), 1u) << "one look only";
+  EXPECT_EQ(AttributeQueries(simple, u"C:\\t\\archived"), 1u) << "one look only";
 }
 
 class SimpleScan : public ::testing::Test {
  protected:
-  void SetUp() override { AddExampleTree(rig.fs, u"C:\\start"); }
+  void SetUp() override { AddExampleTree(rig.tree, u"C:\\start"); }
   void Scan() {
     Value path(u"C:\\start");
     DirScanSimple(rig.tricks, path);
@@ -94,12 +94,12 @@ TEST_F(SimpleScan, ListsOneLevelWithOneReadAndRestartsAfterEveryAcceptedEntry) {
   EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\B"}));
   EXPECT_EQ(rig.events.count(), 0u);
   // 5 entries, A at 3 and B at 5.
-  EXPECT_EQ(LogicalListingCalls(rig.fs), 1u + 5u + 3u + 5u);
-  EXPECT_EQ(rig.fs.PhysicalReads(), 1u);
+  EXPECT_EQ(LogicalListingCalls(rig), 1u + 5u + 3u + 5u);
+  EXPECT_EQ(rig.log.PhysicalReads(), 1u);
 }
 
 TEST_F(SimpleScan, AFailedAttributeLookAddsTheEntry) {
-  rig.fs.InjectFailure(Service::QueryAttributes, u"C:\\start\\file.txt", Injected(57), 1);
+  rig.log.InjectFailure(Service::ReadAttributes, u"C:\\start\\file.txt", Injected(57), 1);
   Scan();
   EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\file.txt", u"C:\\start\\B"}));
   EXPECT_EQ(EventNumbers(rig.events), Numbers{57});
@@ -113,9 +113,9 @@ TEST_F(SimpleScan, ASecondScanRecordsOneDuplicatePerSubDirectory) {
 }
 
 TEST_F(SimpleScan, GoesOnWithItsOwnListingAfterAnEventHandlerListedElsewhere) {
-  rig.fs.AddFile(u"C:\\other\\x.txt");
-  rig.fs.AddFile(u"C:\\other\\y.txt");
-  rig.fs.AddFile(u"C:\\other\\z.txt");
+  rig.tree.AddFile(u"C:\\other\\x.txt");
+  rig.tree.AddFile(u"C:\\other\\y.txt");
+  rig.tree.AddFile(u"C:\\other\\z.txt");
   Scan();
   rig.events.handler = [this] {
     Value dir(u"C:\\other");
@@ -128,7 +128,7 @@ TEST_F(SimpleScan, GoesOnWithItsOwnListingAfterAnEventHandlerListedElsewhere) {
 }
 
 TEST_F(SimpleScan, AFailingListNextEndsTheScanOnce) {
-  rig.fs.InjectFailure(Service::ListNext, u"C:\\start\\", Injected(57), -1, 2);
+  rig.log.InjectBreak(u"C:\\start\\", 3, Injected(57), -1);
   Scan();
   EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A"}));
   EXPECT_EQ(EventNumbers(rig.events), Numbers{57});
@@ -136,8 +136,8 @@ TEST_F(SimpleScan, AFailingListNextEndsTheScanOnce) {
 
 TEST(DirScanRecursive, AFailureEscapingTheWalkIsRecordedAndAPublicScanPassesItsOwnOn) {
   Rig rig;
-  AddExampleTree(rig.fs, u"C:\\start");
-  rig.fs.InjectFailure(Service::ListFirst, u"C:\\start\\", Injected(40000));
+  AddExampleTree(rig.tree, u"C:\\start");
+  rig.log.InjectFailure(Service::ReadListing, u"C:\\start\\", Injected(40000));
   Value path(u"C:\\start");
   DirScanRecursive(rig.tricks, path);
   EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});

@@ -8,7 +8,7 @@ namespace {
 
 // C:\dir holds, in this order: b.txt, a.txt, a sub-directory that matches "*.txt", a hidden and a
 // system file, and notes.md. The root of C: holds root.txt.
-void AddFlatTree(MemoryFileSystem& fs) {
+void AddFlatTree(MemoryReader& fs) {
   fs.AddFile(u"C:\\root.txt");
   fs.AddFile(u"C:\\dir\\b.txt");
   fs.AddFile(u"C:\\dir\\a.txt");
@@ -21,7 +21,7 @@ void AddFlatTree(MemoryFileSystem& fs) {
 
 class FlatListing : public ::testing::Test {
  protected:
-  void SetUp() override { AddFlatTree(rig.fs); }
+  void SetUp() override { AddFlatTree(rig.tree); }
   void Scan(Value& dir, const Value& filter) { FileScanSimple(rig.tricks, dir, filter); }
   Texts FileList() { return Rig::Texts(*rig.tricks.FileList()); }
   Rig rig;
@@ -47,7 +47,7 @@ TEST_F(FlatListing, NormalisesTheDirectoryAndJoinsEachNameToItsText) {
   };
   for (const Case& c : cases) {
     Rig fresh;
-    AddFlatTree(fresh.fs);
+    AddFlatTree(fresh.tree);
     Value dir = c.dir;
     FileScanSimple(fresh.tricks, dir, Value(u"*.txt"));
     EXPECT_EQ(Rig::Texts(*fresh.tricks.FileList()), c.entries) << c.label;
@@ -66,7 +66,7 @@ TEST_F(FlatListing, AnEmptyFilterListsEveryOrdinaryFile) {
   Value dir(u"C:\\dir");
   Scan(dir, Value());
   EXPECT_EQ(FileList(), (Texts{u"C:\\dir\\b.txt", u"C:\\dir\\a.txt", u"C:\\dir\\notes.md"}));
-  EXPECT_EQ(rig.fs.Calls().front().argument, u"C:\\dir\\");
+  EXPECT_EQ(rig.log.Calls().front().argument, u"C:\\dir\\");
 }
 
 TEST_F(FlatListing, NoMatchAddsNothingAndLeavesTheErrorPropertiesAlone) {
@@ -101,7 +101,7 @@ TEST_F(FlatListing, AMissingDirectoryIsRecordedOnce) {
 }
 
 TEST_F(FlatListing, AFailingListNextEndsTheListingOnceWithoutRepeatingTheName) {
-  rig.fs.InjectFailure(Service::ListNext, u"C:\\dir\\*.txt", Injected(57));
+  rig.log.InjectBreak(u"C:\\dir\\*.txt", 1, Injected(57));
   Value dir(u"C:\\dir");
   Scan(dir, Value(u"*.txt"));
   EXPECT_EQ(FileList(), Texts{u"C:\\dir\\b.txt"});

@@ -17,15 +17,15 @@ const Texts kTreeFiles{u"C:\\tree\\a.txt",           u"C:\\tree\\b.txt",        
 class RecursiveListing : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.fs.AddFile(u"C:\\tree\\a.txt");
-    rig.fs.AddDirectory(u"C:\\tree\\one");
-    rig.fs.AddFile(u"C:\\tree\\b.txt");
-    rig.fs.AddFile(u"C:\\tree\\other.md");
-    rig.fs.AddFile(u"C:\\tree\\one\\c.txt");
-    rig.fs.AddFile(u"C:\\tree\\one\\d.txt");
-    rig.fs.AddFile(u"C:\\tree\\one\\deep\\e.txt");
-    rig.fs.AddFile(u"C:\\tree\\two.md\\f.txt");
-    rig.fs.AddFile(u"C:\\tree\\sub.txt\\g.txt");
+    rig.tree.AddFile(u"C:\\tree\\a.txt");
+    rig.tree.AddDirectory(u"C:\\tree\\one");
+    rig.tree.AddFile(u"C:\\tree\\b.txt");
+    rig.tree.AddFile(u"C:\\tree\\other.md");
+    rig.tree.AddFile(u"C:\\tree\\one\\c.txt");
+    rig.tree.AddFile(u"C:\\tree\\one\\d.txt");
+    rig.tree.AddFile(u"C:\\tree\\one\\deep\\e.txt");
+    rig.tree.AddFile(u"C:\\tree\\two.md\\f.txt");
+    rig.tree.AddFile(u"C:\\tree\\sub.txt\\g.txt");
   }
   void Scan(Value dir = Value(u"C:\\tree")) { FileScanRecursive(rig.tricks, dir, Value(u"*.txt")); }
   Texts FileList() { return Rig::Texts(*rig.tricks.FileList()); }
@@ -67,7 +67,7 @@ TEST_F(RecursiveListing, NoMatchAddsNothingAndRecordsNothing) {
 }
 
 TEST_F(RecursiveListing, ANullStartIsRecordedAndJoinsAsEmptyText) {
-  rig.fs.AddFile(u"C:\\top.txt");
+  rig.tree.AddFile(u"C:\\top.txt");
   Scan(Value(Null{}));
   Texts expected{u"\\top.txt"};
   for (const Text& file : kTreeFiles) expected.push_back(file.substr(2));
@@ -91,7 +91,7 @@ TEST_F(RecursiveListing, AfterTheSwitchAFailureIsRecordedAndCostsTheRestOfItsDir
 }
 
 TEST_F(RecursiveListing, AFailedSecondFetchAddsNoDuplicateAndStillPassesTheSwitch) {
-  rig.fs.InjectFailure(Service::ListNext, u"C:\\tree\\*.txt", Injected(57), 1);
+  rig.log.InjectBreak(u"C:\\tree\\*.txt", 1, Injected(57), 1);
   // c.txt is the first name of its directory: refused after the switch, d.txt is skipped with it.
   Refusing({u"C:\\tree\\one\\c.txt"});
   Scan();
@@ -102,14 +102,14 @@ TEST_F(RecursiveListing, AFailedSecondFetchAddsNoDuplicateAndStillPassesTheSwitc
 
 TEST_F(RecursiveListing, EveryFailureAfterTheSwitchIsRecordedAndTheCallReturnsNormally) {
   Refusing({u"C:\\tree\\one\\c.txt", u"C:\\tree\\one\\deep\\e.txt"});
-  rig.fs.InjectFailure(Service::ListFirst, u"C:\\tree\\two.md\\*.txt", Injected(71));
+  rig.log.InjectFailure(Service::ReadListing, u"C:\\tree\\two.md\\*.txt", Injected(71));
   Scan();
   EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\sub.txt\\g.txt"}));
   EXPECT_EQ(EventNumbers(rig.events), (Numbers{70, 70, 71}));
 }
 
 TEST_F(RecursiveListing, AfterTheSwitchAMissingDirectoryEntryIsSkippedNotListedWithTheOldPattern) {
-  rig.fs.AddFile(u"C:\\small\\s.txt");
+  rig.tree.AddFile(u"C:\\small\\s.txt");
   Refusing({u"C:\\tree\\b.txt"});
   bool nested = false;
   rig.events.handler = [&] {
@@ -121,13 +121,13 @@ TEST_F(RecursiveListing, AfterTheSwitchAMissingDirectoryEntryIsSkippedNotListedW
   EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\small\\s.txt"}));
   EXPECT_EQ(EventNumbers(rig.events), (Numbers{70, 9, 9, 9, 9}));
   std::size_t tree_listings = 0;
-  for (const auto& call : rig.fs.Calls())
-    if (call.service == Service::ListFirst && call.argument == u"C:\\tree\\*.txt") ++tree_listings;
+  for (const auto& call : rig.log.Calls())
+    if (call.service == Service::ReadListing && call.argument == u"C:\\tree\\*.txt") ++tree_listings;
   EXPECT_EQ(tree_listings, 1u);
 }
 
 TEST_F(RecursiveListing, AFailureThatCannotBeRecordedReachesTheCaller) {
-  rig.fs.InjectFailure(Service::ListNext, u"C:\\tree\\one\\*.txt", Injected(40000));
+  rig.log.InjectBreak(u"C:\\tree\\one\\*.txt", 1, Injected(40000));
   Value dir(u"C:\\tree");
   EXPECT_THROW(FileScanRecursive(rig.tricks, dir, Value(u"*.txt")), EscapedFailure);
   EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\one\\c.txt"}));
@@ -135,7 +135,7 @@ TEST_F(RecursiveListing, AFailureThatCannotBeRecordedReachesTheCaller) {
 }
 
 TEST_F(RecursiveListing, AFailureEscapingTheWalkIsRecordedBeforeTheFilesAreListed) {
-  rig.fs.InjectFailure(Service::ListFirst, u"C:\\tree\\", Injected(40000));
+  rig.log.InjectFailure(Service::ReadListing, u"C:\\tree\\", Injected(40000));
   Scan();
   EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt"}));
   EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});

@@ -1,6 +1,6 @@
 #pragma once
 // What the listing suites share: the trees they walk, the failure numbers the sink saw, and the
-// listing calls the memory file system logged.
+// calls the listings cost.
 
 #include <gtest/gtest.h>
 
@@ -13,20 +13,13 @@
 
 #include "component/failures.h"
 #include "test_rig.h"
+#include "value_printer.h"
 
 namespace pallwick {
 
-inline void PrintTo(const Value& value, std::ostream* os) {
-  if (value.IsEmpty()) *os << "Empty";
-  else if (value.IsNull()) *os << "Null";
-  else if (const Text* text = value.AsText()) *os << "Text " << ::testing::PrintToString(*text);
-  else if (const std::int32_t* number = value.AsInt32()) *os << "Int32 " << *number;
-  else *os << "Opaque";
-}
-
 namespace testing {
 
-using Service = MemoryFileSystem::Service;
+using Service = RecordingReader::Service;
 using Texts = std::vector<Text>;
 using Numbers = std::vector<std::int16_t>;
 
@@ -39,28 +32,21 @@ inline Numbers EventNumbers(const CountingEvents& events) {
 
 // The listing calls the walker makes, counted as if it restarted each listing: a Resume at position p
 // stands for the ListFirst and the p - 1 ListNext calls it saves.
-inline std::size_t LogicalListingCalls(const MemoryFileSystem& fs) {
-  std::size_t calls = 0;
-  for (const auto& call : fs.Calls()) {
-    if (call.service == Service::ListFirst || call.service == Service::ListNext) ++calls;
-    if (call.service == Service::Resume) {
-      const Text digits = call.argument.substr(call.argument.rfind(u'|') + 1);
-      calls += std::stoul(std::string(digits.begin(), digits.end()));
-    }
-  }
-  return calls;
+inline std::size_t LogicalListingCalls(const Rig& rig) {
+  const EnumerationTally& tally = rig.files.Tally();
+  return tally.starts + tally.steps + tally.resumed_steps;
 }
 
-// The QueryAttributes calls made for one path.
-inline std::size_t AttributeQueries(const MemoryFileSystem& fs, const Text& path) {
+// The attribute reads made for one path.
+inline std::size_t AttributeQueries(const Rig& rig, const Text& path) {
   std::size_t calls = 0;
-  for (const auto& call : fs.Calls())
-    if (call.service == Service::QueryAttributes && call.argument == path) ++calls;
+  for (const auto& call : rig.log.Calls())
+    if (call.service == Service::ReadAttributes && call.argument == path) ++calls;
   return calls;
 }
 
 // A start directory whose listing returns ".", "..", A, a file, B, where A holds only A1.
-inline void AddExampleTree(MemoryFileSystem& fs, const Text& start) {
+inline void AddExampleTree(MemoryReader& fs, const Text& start) {
   fs.AddDirectory(start + u"\\A\\A1");
   fs.AddFile(start + u"\\file.txt");
   fs.AddDirectory(start + u"\\B");

@@ -11,7 +11,7 @@ const Texts kExampleWalk{u"C:\\start\\A", u"C:\\start\\A\\A1", u"C:\\start\\B"};
 
 class Walker : public ::testing::Test {
  protected:
-  void SetUp() override { AddExampleTree(rig.fs, u"C:\\start"); }
+  void SetUp() override { AddExampleTree(rig.tree, u"C:\\start"); }
   void Walk(std::int16_t mode, const Value& path = Value(u"C:\\start")) { DirWalk(rig.tricks, path, mode); }
   Texts DirList() { return Rig::Texts(*rig.tricks.DirList()); }
   Texts SubDirList() { return Rig::Texts(*rig.tricks.SubDirList()); }
@@ -25,11 +25,11 @@ TEST_F(Walker, ListModeChoosesTheListAndTheWalkRunsInFullInEveryMode) {
   };
   for (const Case& c : {Case{1, kExampleWalk, {}}, Case{0, {}, kExampleWalk}, Case{2, {}, {}}}) {
     Rig fresh;
-    AddExampleTree(fresh.fs, u"C:\\start");
+    AddExampleTree(fresh.tree, u"C:\\start");
     DirWalk(fresh.tricks, Value(u"C:\\start"), c.mode);
     EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), c.dir_list) << "mode " << c.mode;
     EXPECT_EQ(Rig::Texts(*fresh.tricks.SubDirList()), c.sub_dir_list) << "mode " << c.mode;
-    EXPECT_EQ(fresh.fs.CountCalls(Service::ListFirst), 4u) << "every accepted directory is entered, mode " << c.mode;
+    EXPECT_EQ(fresh.log.CountCalls(Service::ReadListing), 4u) << "every accepted directory is entered, mode " << c.mode;
     EXPECT_EQ(fresh.events.count(), 0u);
   }
 }
@@ -42,8 +42,8 @@ TEST_F(Walker, AcceptsExactlySixteenAndFortyEightAndLeavesOtherSubtreesAlone) {
   for (const Case& c : {Case{16, true}, Case{48, true}, Case{17, false}, Case{18, false}, Case{20, false},
                         Case{49, false}, Case{32, false}}) {
     Rig fresh;
-    fresh.fs.AddDirectory(u"C:\\t\\X\\Inner");
-    fresh.fs.SetAttributes(u"C:\\t\\X", c.attributes);
+    fresh.tree.AddDirectory(u"C:\\t\\X\\Inner");
+    fresh.tree.SetAttributes(u"C:\\t\\X", c.attributes);
     DirWalk(fresh.tricks, Value(u"C:\\t"), 1);
     const Texts expected = c.accepted ? Texts{u"C:\\t\\X", u"C:\\t\\X\\Inner"} : Texts{};
     EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), expected) << "attributes " << c.attributes;
@@ -51,20 +51,43 @@ TEST_F(Walker, AcceptsExactlySixteenAndFortyEightAndLeavesOtherSubtreesAlone) {
   }
 }
 
+TEST(WalkerLooks, BothLooksAreTakenAndEitherCanAcceptWhereTheReaderAnswersThemDifferently) {
+  struct Case {
+    std::uint32_t first, second;
+    bool accepted;
+  };
+  for (const Case& c : {Case{16, 0, true}, Case{0, 48, true}, Case{48, 16, false}, Case{17, 17, false}}) {
+    Rig fresh;
+    fresh.tree.AddDirectory(u"C:\\t\\X\\Inner");
+    fresh.log.ScriptAttributes(u"C:\\t\\X", {c.first, c.second});
+    DirWalk(fresh.tricks, Value(u"C:\\t"), 1);
+    const Texts expected = c.accepted ? Texts{u"C:\\t\\X", u"C:\\t\\X\\Inner"} : Texts{};
+    EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), expected) << c.first << " then " << c.second;
+    EXPECT_EQ(AttributeQueries(fresh, u"C:\\t\\X"), 2u);
+  }
+}
+
+TEST_F(Walker, WhereTheListingRecordsFactsBothLooksAreAnsweredFromIt) {
+  rig.tree.RecordFacts(true);
+  Walk(1);
+  EXPECT_EQ(DirList(), kExampleWalk);
+  EXPECT_EQ(rig.log.CountCalls(Service::ReadAttributes), 0u);
+}
+
 TEST_F(Walker, AsksForTheAttributesTwiceAndAFailedLookAcceptsTheEntry) {
-  rig.fs.AddDirectory(u"C:\\start\\RO", 17);
+  rig.tree.AddDirectory(u"C:\\start\\RO", 17);
   // The first look at the file fails: it is added and entered, and no second look is taken.
-  rig.fs.InjectFailure(Service::QueryAttributes, u"C:\\start\\file.txt", Injected(57), 1);
+  rig.log.InjectFailure(Service::ReadAttributes, u"C:\\start\\file.txt", Injected(57), 1);
   // The first look at RO says 17, the second fails: accepted as well.
-  rig.fs.InjectFailure(Service::QueryAttributes, u"C:\\start\\RO", Injected(71), 1, 1);
+  rig.log.InjectFailure(Service::ReadAttributes, u"C:\\start\\RO", Injected(71), 1, 1);
   Walk(1);
   EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\A\\A1", u"C:\\start\\file.txt", u"C:\\start\\B",
                               u"C:\\start\\RO"}));
   // Entering the file fails to list it (76).
   EXPECT_EQ(EventNumbers(rig.events), (Numbers{57, failure::kPathNotFound, 71}));
-  EXPECT_EQ(AttributeQueries(rig.fs, u"C:\\start\\file.txt"), 1u);
-  EXPECT_EQ(AttributeQueries(rig.fs, u"C:\\start\\B"), 2u);
-  EXPECT_EQ(AttributeQueries(rig.fs, u"C:\\start\\RO"), 2u);
+  EXPECT_EQ(AttributeQueries(rig, u"C:\\start\\file.txt"), 1u);
+  EXPECT_EQ(AttributeQueries(rig, u"C:\\start\\B"), 2u);
+  EXPECT_EQ(AttributeQueries(rig, u"C:\\start\\RO"), 2u);
 }
 
 TEST_F(Walker, ASecondWalkRecordsEachDuplicateAndStillDescends) {
@@ -75,16 +98,16 @@ TEST_F(Walker, ASecondWalkRecordsEachDuplicateAndStillDescends) {
 }
 
 TEST_F(Walker, AFailureEscapingALevelIsRecordedByTheLevelAboveWhichGoesOn) {
-  rig.fs.AddDirectory(u"C:\\start\\A\\A2");
+  rig.tree.AddDirectory(u"C:\\start\\A\\A2");
   // A number ErrorNum cannot hold: recording it fails, and that failure ends A's level.
-  rig.fs.InjectFailure(Service::QueryAttributes, u"C:\\start\\A\\A1", Injected(40000));
+  rig.log.InjectFailure(Service::ReadAttributes, u"C:\\start\\A\\A1", Injected(40000));
   Walk(1);
   EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\B"})) << "A2 is not walked, B is";
   EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});
 }
 
 TEST_F(Walker, AFailureEscapingTheStartLevelLeavesTheWalk) {
-  rig.fs.InjectFailure(Service::ListNext, u"C:\\start\\", Injected(-40000), 1, 2);
+  rig.log.InjectBreak(u"C:\\start\\", 3, Injected(-40000), 1);
   EXPECT_THROW(Walk(1), EscapedFailure);
   EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\A\\A1"}));
   EXPECT_EQ(rig.events.count(), 0u);
@@ -92,18 +115,18 @@ TEST_F(Walker, AFailureEscapingTheStartLevelLeavesTheWalk) {
 
 TEST_F(Walker, AFailingListNextEndsThatDirectoryOnce) {
   // ".", ".." and A go through; the step after coming back from A fails, and would every time.
-  rig.fs.InjectFailure(Service::ListNext, u"C:\\start\\", Injected(57), -1, 2);
+  rig.log.InjectBreak(u"C:\\start\\", 3, Injected(57), -1);
   Walk(1);
   EXPECT_EQ(DirList(), (Texts{u"C:\\start\\A", u"C:\\start\\A\\A1"}));
   EXPECT_EQ(EventNumbers(rig.events), Numbers{57});
 }
 
 TEST_F(Walker, ResultsStayRightWhenAnEventHandlerStartsAListingOfItsOwn) {
-  rig.fs.AddFile(u"C:\\other\\x.txt");
-  rig.fs.AddFile(u"C:\\other\\y.txt");
+  rig.tree.AddFile(u"C:\\other\\x.txt");
+  rig.tree.AddFile(u"C:\\other\\y.txt");
   ASSERT_TRUE(rig.tricks.DirList()->Add(Value(u"C:\\start\\A"), Text(u"C:\\start\\A")).ok());
   // The file is accepted through a failed look; entering it fails; both events list C:\other.
-  rig.fs.InjectFailure(Service::QueryAttributes, u"C:\\start\\file.txt", Injected(57), 1);
+  rig.log.InjectFailure(Service::ReadAttributes, u"C:\\start\\file.txt", Injected(57), 1);
   rig.events.handler = [this] {
     Value dir(u"C:\\other");
     FileScanSimple(rig.tricks, dir, Value(u"*"));
@@ -117,34 +140,34 @@ TEST_F(Walker, ResultsStayRightWhenAnEventHandlerStartsAListingOfItsOwn) {
 TEST_F(Walker, CountsOneReadPerDirectoryAndTheLogicalCallsOfRestartingAfterEachDescent) {
   Walk(1);
   // start: 5 entries, A at 3 and B at 5: 1 + 5 + 3 + 5. A: 3 entries, A1 at 3: 1 + 3 + 3. A1, B: 1 + 2.
-  EXPECT_EQ(LogicalListingCalls(rig.fs), 14u + 7u + 3u + 3u);
-  EXPECT_EQ(rig.fs.PhysicalReads(), 4u);
+  EXPECT_EQ(LogicalListingCalls(rig), 14u + 7u + 3u + 3u);
+  EXPECT_EQ(rig.log.PhysicalReads(), 4u);
 }
 
 TEST_F(Walker, ADirectoryWithoutSubDirectoriesCostsOnePlusNCallsAndAddsNothing) {
-  rig.fs.AddFile(u"C:\\flat\\a");
-  rig.fs.AddFile(u"C:\\flat\\b");
-  rig.fs.AddFile(u"C:\\flat\\c");
-  rig.fs.ClearLog();
+  rig.tree.AddFile(u"C:\\flat\\a");
+  rig.tree.AddFile(u"C:\\flat\\b");
+  rig.tree.AddFile(u"C:\\flat\\c");
+  rig.ClearLog();
   Walk(1, Value(u"C:\\flat"));
   EXPECT_TRUE(DirList().empty());
-  EXPECT_EQ(rig.fs.CountCalls(Service::ListFirst), 1u);
-  EXPECT_EQ(rig.fs.CountCalls(Service::ListNext), 5u);
-  EXPECT_EQ(LogicalListingCalls(rig.fs), 1u + 5u);
+  EXPECT_EQ(rig.log.CountCalls(Service::ReadListing), 1u);
+  EXPECT_EQ(rig.files.Tally().steps, 5u);
+  EXPECT_EQ(LogicalListingCalls(rig), 1u + 5u);
   EXPECT_EQ(rig.events.count(), 0u);
 }
 
 TEST_F(Walker, FortyThousandEntriesInOneDirectoryListWithoutOverflow) {
-  rig.fs.AddDirectory(u"C:\\big\\first");
-  for (int i = 0; i < 40000; ++i) rig.fs.AddFile(u"C:\\big\\f" + Decimal(i));
-  rig.fs.AddDirectory(u"C:\\big\\last");
-  rig.fs.ClearLog();
+  rig.tree.AddDirectory(u"C:\\big\\first");
+  for (int i = 0; i < 40000; ++i) rig.tree.AddFile(u"C:\\big\\f" + Decimal(i));
+  rig.tree.AddDirectory(u"C:\\big\\last");
+  rig.ClearLog();
   Walk(1, Value(u"C:\\big"));
   EXPECT_EQ(DirList(), (Texts{u"C:\\big\\first", u"C:\\big\\last"}));
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_EQ(rig.fs.PhysicalReads(), 3u);
+  EXPECT_EQ(rig.log.PhysicalReads(), 3u);
   // big: 40004 entries, first at 3 and last at 40004; each empty sub-directory 1 + 2.
-  EXPECT_EQ(LogicalListingCalls(rig.fs), (1u + 40004u + 3u + 40004u) + 3u + 3u);
+  EXPECT_EQ(LogicalListingCalls(rig), (1u + 40004u + 3u + 40004u) + 3u + 3u);
 }
 
 TEST_F(Walker, TwoThousandLevelsAreWalkedInPreOrder) {
@@ -154,8 +177,8 @@ TEST_F(Walker, TwoThousandLevelsAreWalkedInPreOrder) {
     path += u"\\d";
     expected.push_back(path);
   }
-  rig.fs.AddDirectory(path);
-  rig.fs.AddDirectory(u"C:\\deep\\e");
+  rig.tree.AddDirectory(path);
+  rig.tree.AddDirectory(u"C:\\deep\\e");
   expected.push_back(u"C:\\deep\\e");
   Walk(1, Value(u"C:\\deep"));
   EXPECT_EQ(DirList(), expected);

@@ -1,23 +1,19 @@
 #pragma once
-// A Tricks object over the in-memory file system, with plain collections and an event sink that
-// counts ErrorEvents, keeps what the error properties held at each one, and can run a handler inside
+// A Tricks object over the in-memory reader, wrapped in the recording one, with plain collections and
+// an event sink that counts ErrorEvents, keeps what the error properties held at each one, and can run a handler inside
 // the event (to call back into the object).
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "component/file_system.h"
 #include "component/tricks.h"
-#include "platform/keyed_collection.h"
-#include "platform/memory/memory_file_system.h"
+#include "plain_objects.h"
+#include "platform/memory/memory_reader.h"
+#include "platform/memory/recording_reader.h"
 
 namespace pallwick::testing {
-
-class PlainObjects final : public ObjectFactory {
- public:
-  std::shared_ptr<Collection> NewCollection() override { return std::make_shared<KeyedCollection>(); }
-  std::shared_ptr<ItemDesc> NewItemDesc() override { return std::make_shared<ItemRecord>(); }
-};
 
 class CountingEvents final : public ErrorEventSink {
  public:
@@ -53,10 +49,18 @@ Value OpaqueWithoutText();
 
 struct Rig {
   Rig() { events.tricks = &tricks; }
-  MemoryFileSystem fs;
+  MemoryReader tree;
+  RecordingReader log{tree};
+  FileSystem files{log};
   PlainObjects objects;
   CountingEvents events;
-  Tricks tricks{fs, objects, events};
+  Tricks tricks{files, objects, events};
+
+  // Forgets the reader calls and the enumeration calls made so far.
+  void ClearLog() {
+    log.ClearLog();
+    files.ClearTally();
+  }
 
   // The texts of a collection, in order.
   static std::vector<Text> Texts(Collection& list);

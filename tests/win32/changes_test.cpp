@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "win32_file_system.h"
 #include "win32_support/raii.h"
-#include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 
 namespace pallwick::win32::testing {
@@ -59,6 +59,18 @@ TEST_F(ChangesTest, DeleteGoesOnPastAFileItCannotDeleteAndReportsIt) {
   ExpectFailure(status, 70);
   EXPECT_NE(status.error().description.find(tree.Path(u"m.txt")), Text::npos);
   EXPECT_EQ(tree.Names(), (Names{u"m.txt"}));
+}
+
+TEST_F(ChangesTest, DeleteTakesOnlyTheFilesWhoseOwnNameMatchesAlthoughTheListingTakesShortNamesToo) {
+  // The platform matches the generated short names as well: "A~1.LOG" for a.logx.
+  tree.File(u"a.log");
+  tree.File(u"a.logx");
+  tree.File(u"long-name.logged");
+  EXPECT_EQ(ListAll(fs, tree.Path(u"*.log"), mask::kFiles), (Names{u"a.log", u"a.logx", u"long-name.logged"}));
+  ASSERT_TRUE(fs.DeleteMatching(tree.Path(u"*.LOG")));
+  EXPECT_EQ(tree.Names(), (Names{u"a.logx", u"long-name.logged"}));
+  ExpectFailure(fs.DeleteMatching(tree.Path(u"*.log")), 53);
+  EXPECT_EQ(tree.Names(), (Names{u"a.logx", u"long-name.logged"}));
 }
 
 TEST_F(ChangesTest, DeleteRefusals) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/win32/win32_file_system.h"
+#include "win32_file_system.h"
 #include "temp_tree.h"
 
 namespace pallwick::win32::testing {

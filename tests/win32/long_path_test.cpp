@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/win32/win32_file_system.h"
+#include "win32_file_system.h"
 #include "temp_tree.h"
 
 namespace pallwick::win32::testing {

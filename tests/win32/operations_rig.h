@@ -5,38 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
-#include <ostream>
 #include <vector>
 
-#include "component/item_desc.h"
 #include "component/tricks.h"
-#include "platform/keyed_collection.h"
-#include "platform/win32/win32_file_system.h"
+#include "plain_objects.h"
 #include "temp_tree.h"
+#include "value_printer.h"
+#include "win32_file_system.h"
 
 namespace pallwick {
-
-inline void PrintTo(const Value& value, std::ostream* os) {
-  if (value.IsEmpty()) *os << "Empty";
-  else if (value.IsNull()) *os << "Null";
-  else if (const Text* text = value.AsText()) *os << "Text " << ::testing::PrintToString(*text);
-  else if (const std::int32_t* number = value.AsInt32()) *os << "Int32 " << *number;
-  else if (const double* real = value.AsDouble()) *os << "Double " << *real;
-  else if (const Date* date = value.AsDate()) *os << "Date " << date->serial;
-  else *os << "Opaque";
-}
 
 namespace win32::testing {
 
 using Texts = std::vector<Text>;
 using Numbers = std::vector<std::int16_t>;
 
-class PlainObjects final : public ObjectFactory {
- public:
-  std::shared_ptr<Collection> NewCollection() override { return std::make_shared<KeyedCollection>(); }
-  std::shared_ptr<ItemDesc> NewItemDesc() override { return std::make_shared<ItemRecord>(); }
-};
+using pallwick::testing::PlainObjects;
 
 class NumberedEvents final : public ErrorEventSink {
  public:

@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include "platform/win32/file_time.h"
+#include "win32_file_system.h"
 #include "win32_support/raii.h"
-#include "platform/win32/win32_file_system.h"
 #include "temp_tree.h"
 
 namespace pallwick::win32::testing {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "component/outcome.h"
-#include "platform/file_system.h"
+#include "component/file_system.h"
 
 namespace pallwick::win32::testing {
 

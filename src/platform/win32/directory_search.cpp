@@ -8,8 +8,6 @@
 namespace pallwick::win32 {
 
 namespace {
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
 // The name part goes to the platform untouched: GetFullPathNameW would drop a trailing "." and so
 // turn "*." (names without a dot) into "*".
 Outcome<std::wstring> NativePattern(const PatternParts& parts, const Text& pattern) {
@@ -21,14 +19,6 @@ Outcome<std::wstring> NativePattern(const PatternParts& parts, const Text& patte
   return native + Wide(parts.name);
 }
 }  // namespace
-
-PatternParts SplitPattern(const Text& pattern) {
-  std::size_t cut = pattern.size();
-  while (cut > 0 && !IsSeparator(pattern[cut - 1])) --cut;
-  if (cut == 0 && pattern.size() >= 2 && pattern[1] == u':') cut = 2;
-  Text name = pattern.substr(cut);
-  return {pattern.substr(0, cut), name.empty() ? Text(u"*") : std::move(name)};
-}
 
 Outcome<DirectorySearch> DirectorySearch::Start(const Text& pattern) {
   Outcome<std::wstring> native = NativePattern(SplitPattern(pattern), pattern);

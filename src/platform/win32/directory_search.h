@@ -4,16 +4,10 @@
 #include <windows.h>
 
 #include "component/outcome.h"
+#include "component/pattern_parts.h"
 #include "win32_support/raii.h"
 
 namespace pallwick::win32 {
-
-// The caller's pattern split where the name part begins.
-struct PatternParts {
-  Text directory;  // through the last separator (or the drive of "C:name"), as the caller wrote it
-  Text name;       // "*" when the pattern ends in a separator
-};
-PatternParts SplitPattern(const Text& pattern);
 
 class DirectorySearch {
  public:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "component/failures.h"
-#include "platform/keyed_collection.h"
+#include "component/keyed_collection.h"
 #include "test_rig.h"
 
 namespace pallwick {

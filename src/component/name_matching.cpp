@@ -1,6 +1,6 @@
-#include "platform/memory/name_matching.h"
+#include "component/name_matching.h"
 
-#include "platform/keyed_collection.h"
+#include "component/keyed_collection.h"
 
 namespace pallwick {
 

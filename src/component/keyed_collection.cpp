@@ -1,9 +1,9 @@
-#include "platform/keyed_collection.h"
+#include "component/keyed_collection.h"
 
 #include <vector>
 
 #include "component/failures.h"
-#include "platform/key_index.h"
+#include "component/key_index.h"
 
 namespace pallwick {
 

@@ -1,12 +1,10 @@
-#include "platform/win32/win32_file_system.h"
+#include "platform/win32/win32_reader.h"
 
 #include <windows.h>
 
-#include <optional>
 #include <utility>
-#include <vector>
 
-#include "component/failures.h"
+#include "component/pattern_parts.h"
 #include "platform/win32/directory_search.h"
 #include "platform/win32/error_mapping.h"
 #include "platform/win32/file_copy.h"
@@ -25,9 +23,6 @@ DWORD ReportedAttributes(DWORD attributes) { return attributes & ~static_cast<DW
 constexpr DWORD kNeverListed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-bool IsOrdinaryFile(DWORD attributes) {
-  return (attributes & (kNeverListed | FILE_ATTRIBUTE_DIRECTORY)) == 0;
-}
 
 EntryFacts FactsOf(DWORD attributes, DWORD size_high, DWORD size_low, const FILETIME& modified,
                    const LocalTimeZone& zone) {
@@ -45,11 +40,11 @@ Outcome<EntryFacts> ReadFacts(const Text& path, const LocalTimeZone& zone) {
 }
 }  // namespace
 
-Outcome<Listing> Win32FileSystem::ReadListing(const Text& pattern, std::uint16_t mask) {
+Outcome<Listing> Win32Reader::ReadListing(const Text& pattern, std::uint16_t mask) {
   Outcome<DirectorySearch> search = DirectorySearch::Start(pattern);
   if (!search) return search.error();
   const bool with_directories = (mask & attribute::kDirectory) != 0;
-  Listing listing{SplitPattern(pattern).directory, {}};
+  Listing listing{SplitPattern(pattern).directory, {}, std::nullopt};
   const LocalTimeZone& zone = zone_.Current();
   for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
     const DWORD attributes = found->dwFileAttributes;
@@ -62,55 +57,39 @@ Outcome<Listing> Win32FileSystem::ReadListing(const Text& pattern, std::uint16_t
   return listing;
 }
 
-Outcome<std::uint32_t> Win32FileSystem::ReadAttributes(const Text& path) {
+Outcome<std::uint32_t> Win32Reader::ReadAttributes(const Text& path) {
   Outcome<EntryFacts> facts = ReadFacts(path, zone_.Current());
   if (!facts) return facts.error();
   return facts.value().attributes;
 }
 
-Outcome<std::int64_t> Win32FileSystem::ReadLength(const Text& path) {
+Outcome<std::int64_t> Win32Reader::ReadLength(const Text& path) {
   Outcome<EntryFacts> facts = ReadFacts(path, zone_.Current());
   if (!facts) return facts.error();
   return facts.value().length;
 }
 
-Outcome<Date> Win32FileSystem::ReadModified(const Text& path) {
+Outcome<Date> Win32Reader::ReadModified(const Text& path) {
   Outcome<EntryFacts> facts = ReadFacts(path, zone_.Current());
   if (!facts) return facts.error();
   return facts.value().modified;
 }
 
-Status Win32FileSystem::Make(const Text& path) {
+Status Win32Reader::MakeDirectory(const Text& path) {
   Outcome<std::wstring> native = ExtendedPath(path);
   if (!native) return native.error();
   if (!CreateDirectoryW(native.value().c_str(), nullptr)) return LastFailure(path);
   return Succeeded();
 }
 
-Status Win32FileSystem::Delete(const Text& pattern) {
-  Outcome<DirectorySearch> search = DirectorySearch::Start(pattern);
-  if (!search) return search.error();
-  // The names are collected first: removing entries while the directory is being read may make the
-  // platform skip some.
-  std::vector<Text> victims;
-  for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
-    if (IsOrdinaryFile(found->dwFileAttributes)) victims.push_back(Narrow(found->cFileName));
-    if (Status next = s.Advance(); !next) return next.error();
-  }
-  if (victims.empty()) return Failure(failure::kFileNotFound, pattern);
-  const Text directory = SplitPattern(pattern).directory;
-  std::optional<ErrorRecord> first_failure;
-  for (const Text& name : victims) {
-    const Text path = directory + name;
-    Outcome<std::wstring> native = ExtendedPath(path);
-    if (native && DeleteFileW(native.value().c_str())) continue;
-    if (!first_failure) first_failure = native ? LastFailure(path) : native.error();
-  }
-  if (first_failure) return *first_failure;
+Status Win32Reader::RemoveFile(const Text& path) {
+  Outcome<std::wstring> native = ExtendedPath(path);
+  if (!native) return native.error();
+  if (!DeleteFileW(native.value().c_str())) return LastFailure(path);
   return Succeeded();
 }
 
-Status Win32FileSystem::Copy(const Text& source, const Text& destination) {
+Status Win32Reader::Copy(const Text& source, const Text& destination) {
   return CopyReplacing(source, destination);
 }
 

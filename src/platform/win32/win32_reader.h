@@ -1,20 +1,20 @@
 #pragma once
-// The file-system services on the wide Win32 APIs: every Unicode name, paths of any length (the
-// long-path prefix is added internally; listings hold the caller's own text).
+// The reader on the wide Win32 APIs: every Unicode name, paths of any length (the long-path prefix is
+// added internally; listings hold the caller's own text). Listings record each entry's facts.
 
-#include "platform/file_system.h"
+#include "component/directory_reader.h"
 #include "platform/win32/file_time.h"
 
 namespace pallwick {
 
-class Win32FileSystem final : public FileSystem {
- protected:
+class Win32Reader final : public DirectoryReader {
+ public:
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) override;
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
-  Status Make(const Text& path) override;
-  Status Delete(const Text& pattern) override;
+  Status MakeDirectory(const Text& path) override;
+  Status RemoveFile(const Text& path) override;
   // Replaces an existing destination without ever losing data: the copy is made beside it and
   // renamed over it, and copying a file onto itself is refused (75).
   Status Copy(const Text& source, const Text& destination) override;

@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-#include "platform/collection.h"
+#include "component/collection.h"
 
 namespace pallwick {
 

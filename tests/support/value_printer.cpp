@@ -1,10 +1,6 @@
-// Readable values in the items suite's failure messages.
-
-#include <ostream>
+#include "value_printer.h"
 
 #include <gtest/gtest.h>
-
-#include "component/value.h"
 
 namespace pallwick {
 

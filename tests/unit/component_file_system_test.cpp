@@ -1,14 +1,18 @@
+// The shared enumeration over the in-memory reader, and the recording reader around it.
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "component/failures.h"
-#include "platform/memory/memory_file_system.h"
+#include "component/file_system.h"
+#include "platform/memory/memory_reader.h"
+#include "platform/memory/recording_reader.h"
 
 namespace pallwick {
 namespace {
 
-using Service = MemoryFileSystem::Service;
+using Service = RecordingReader::Service;
 
 std::vector<Text> ListAll(FileSystem& fs, const Text& pattern, std::uint16_t mask) {
   std::vector<Text> names;
@@ -23,49 +27,23 @@ std::vector<Text> ListAll(FileSystem& fs, const Text& pattern, std::uint16_t mas
 
 std::int32_t NumberOf(const ErrorRecord& failure) { return failure.number; }
 
-struct WildcardCase {
-  const char16_t* name;
-  const char16_t* pattern;
-  bool matches;
-};
-
-// The ASCII cases agree with FindFirstFileW under Wine 8.
-TEST(MatchesWildcard, FollowsThePlatformRules) {
-  const WildcardCase cases[] = {
-      {u"a.txt", u"*.txt", true},     {u"A.TXT", u"*.txt", true},    {u"a.txt.bak", u"*.txt", false},
-      {u"abc", u"*.*", true},         {u"a.b.c", u"*.*", true},      {u"abc", u"*", true},
-      {u"a", u"?", true},             {u"ab", u"?", false},          {u"", u"?", false},
-      {u"abc", u"a?c", true},         {u"ac", u"a?c", false},        {u"abcbc", u"a*bc", true},
-      {u"abcb", u"a*bc", false},      {u".txt", u"*.t?t", true},     {u"..", u"?.*", true},
-      {u"abc", u"abc.", true},        {u"readme", u"*e", true},      {u"readme.md", u"*e", false},
-      {u"x1y2", u"x*y*", true},       {u"abc", u"abd", false},       {u"Ärger.doc", u"ä*.DOC", true},
-      {u"ФАЙЛ", u"файл", true},       {u"Ωmega", u"ω*", true},       {u"a*b", u"a*b", true},
-      // The platform drops a pattern's trailing dots and spaces before it matches.
-      {u"abc.txt", u"abc.txt ", true}, {u"abc.txt", u"abc.txt. .", true}, {u"..", u"?.", false},
-      {u".", u".", false},
-      // Letters its search does not fold although key folding does.
-      {u"\u00b5.txt", u"\u039c.txt", false}, {u"\u03c3\u03bf\u03c2", u"\u03a3\u039f\u03a3", false},
-      {u"\u017f.dat", u"s.dat", false},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i)
-    EXPECT_EQ(MatchesWildcard(cases[i].name, cases[i].pattern), cases[i].matches) << "case " << i;
-}
-
 // A directory with one entry of every kind the listings must tell apart, in a deliberate order.
 class MemoryListing : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs.AddFile(u"C:\\d\\b.txt", 10);
-    fs.AddDirectory(u"C:\\d\\Sub");
-    fs.AddFile(u"C:\\d\\a.TXT", 20, attribute::kArchive | attribute::kReadOnly);
-    fs.AddFile(u"C:\\d\\hidden.txt", 1, attribute::kArchive | attribute::kHidden);
-    fs.AddFile(u"C:\\d\\system.txt", 1, attribute::kArchive | attribute::kSystem);
-    fs.AddDirectory(u"C:\\d\\HidDir", attribute::kDirectory | attribute::kHidden);
-    fs.AddDirectory(u"C:\\d\\SysDir", attribute::kDirectory | attribute::kSystem);
-    fs.AddFile(u"C:\\d\\plain", 0, 0);
-    fs.AddDirectory(u"C:\\d\\Archived", attribute::kDirectory | attribute::kArchive);
+    tree.AddFile(u"C:\\d\\b.txt", 10);
+    tree.AddDirectory(u"C:\\d\\Sub");
+    tree.AddFile(u"C:\\d\\a.TXT", 20, attribute::kArchive | attribute::kReadOnly);
+    tree.AddFile(u"C:\\d\\hidden.txt", 1, attribute::kArchive | attribute::kHidden);
+    tree.AddFile(u"C:\\d\\system.txt", 1, attribute::kArchive | attribute::kSystem);
+    tree.AddDirectory(u"C:\\d\\HidDir", attribute::kDirectory | attribute::kHidden);
+    tree.AddDirectory(u"C:\\d\\SysDir", attribute::kDirectory | attribute::kSystem);
+    tree.AddFile(u"C:\\d\\plain", 0, 0);
+    tree.AddDirectory(u"C:\\d\\Archived", attribute::kDirectory | attribute::kArchive);
   }
-  MemoryFileSystem fs;
+  MemoryReader tree;
+  RecordingReader log{tree};
+  FileSystem fs{log};
 };
 
 TEST_F(MemoryListing, MaskZeroListsOrdinaryFilesInTheOrderAdded) {
@@ -85,7 +63,7 @@ TEST_F(MemoryListing, DotEntriesOnlyWhereThePatternTakesThemAndNeverAtADriveRoot
 }
 
 TEST_F(MemoryListing, RelativeAndDriveRelativePatternsKeepTheirDirectoryPart) {
-  fs.SetCurrentDirectory(u"C:\\d");
+  tree.SetCurrentDirectory(u"C:\\d");
   EXPECT_EQ(ListAll(fs, u"*.txt", mask::kFiles), (std::vector<Text>{u"b.txt", u"a.TXT"}));
   EXPECT_EQ(fs.CurrentListing()->directory, u"");
   EXPECT_EQ(ListAll(fs, u"\\d\\b*", mask::kFiles), (std::vector<Text>{u"b.txt"}));
@@ -107,7 +85,7 @@ TEST_F(MemoryListing, NoMatchIsEmptyButAMissingDirectoryOrABadPatternFails) {
   EXPECT_EQ(NumberOf(fs.ListFirst(u"D:\\*", mask::kFiles).error()), failure::kPathNotFound);
   EXPECT_EQ(NumberOf(fs.ListFirst(u"", mask::kFiles).error()), failure::kBadFileName);
   EXPECT_EQ(NumberOf(fs.ListFirst(Text(u"C:\\d\\*\0.txt", 11), mask::kFiles).error()), failure::kBadFileName);
-  EXPECT_EQ(fs.PhysicalReads(), 4u) << "only the listings that reached the tree read it";
+  EXPECT_EQ(log.PhysicalReads(), 4u) << "only the listings that reached the tree read it";
 }
 
 TEST_F(MemoryListing, OneSharedEnumerationAndResumeWithoutRereading) {
@@ -120,66 +98,100 @@ TEST_F(MemoryListing, OneSharedEnumerationAndResumeWithoutRereading) {
   EXPECT_EQ(fs.Resume(outer, 2), u"a.TXT");
   EXPECT_EQ(fs.ListNext().value(), u"plain");
   EXPECT_EQ(fs.ListNext().value(), u"");
-  EXPECT_EQ(fs.PhysicalReads(), 2u);
-  EXPECT_EQ(fs.CountCalls(Service::Resume), 1u);
-  EXPECT_EQ(fs.Calls()[4].argument, u"C:\\d\\*|2");
-  EXPECT_EQ(fs.Calls()[5].argument, u"C:\\d\\*") << "ListNext logs the pattern of the resumed listing";
+  EXPECT_EQ(log.PhysicalReads(), 2u);
+  EXPECT_EQ(fs.Tally().resumed_steps, 2u) << "the Resume stands for a ListFirst and one ListNext";
 }
 
 TEST_F(MemoryListing, AFailedStartAbandonsTheEnumerationInProgress) {
   for (bool injected : {false, true}) {
     ASSERT_EQ(fs.ListFirst(u"C:\\d\\*", mask::kFiles).value(), u"b.txt");
-    if (injected) fs.InjectFailure(Service::ListFirst, u"c:\\D\\*", Failure(failure::kDiskNotReady), 1);
+    if (injected) log.InjectFailure(Service::ReadListing, u"c:\\D\\*", Failure(failure::kDiskNotReady), 1);
     ASSERT_FALSE(fs.ListFirst(injected ? u"C:\\d\\*" : u"C:\\gone\\*", mask::kFiles).ok());
     EXPECT_EQ(fs.CurrentListing(), nullptr) << "injected " << injected;
     EXPECT_FALSE(fs.ListNext().ok());
   }
 }
 
-TEST_F(MemoryListing, InjectedFailuresHitTheNamedCallsAfterTheSkippedOnes) {
-  fs.InjectFailure(Service::ListNext, u"C:\\D\\*", Failure(70000), 1, 1);
+TEST_F(MemoryListing, ABrokenOffReadListsWhatItReadAndThenFailsEachStep) {
+  log.InjectBreak(u"C:\\D\\*", 2, Failure(70000), 1);
   ASSERT_EQ(fs.ListFirst(u"C:\\d\\*", mask::kFiles).value(), u"b.txt");
-  EXPECT_EQ(fs.ListNext().value(), u"a.TXT") << "the first call is skipped";
+  EXPECT_EQ(fs.ListNext().value(), u"a.TXT") << "the entries read before the break are listed";
   Outcome<Text> failed = fs.ListNext();
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().number, 70000) << "any number, even outside 16 bits";
-  EXPECT_EQ(fs.ListNext().value(), u"plain") << "a failed ListNext does not step on; the injection is used up";
+  EXPECT_EQ(NumberOf(fs.ListNext().error()), 70000) << "a failed ListNext does not step on";
+  EXPECT_EQ(ListAll(fs, u"C:\\d\\*", mask::kFiles), (std::vector<Text>{u"b.txt", u"a.TXT", u"plain"}))
+      << "the break is used up";
 
-  // A listed entry's attributes still come from the service, so an injection there takes effect.
-  fs.InjectFailure(Service::QueryAttributes, u"C:\\d\\plain", Failure(failure::kPermissionDenied));
+  log.InjectBreak(u"C:\\d\\*.txt", 0, Failure(failure::kDeviceIoError), 1);
+  EXPECT_EQ(NumberOf(fs.ListFirst(u"C:\\d\\*.txt", mask::kFiles).error()), failure::kDeviceIoError)
+      << "a read that broke off before its first entry fails the start";
+}
+
+TEST_F(MemoryListing, InjectedFailuresHitTheNamedCallsAfterTheSkippedOnes) {
+  log.InjectFailure(Service::ReadAttributes, u"C:\\D\\PLAIN", Failure(70000), 1, 1);
+  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\plain").value(), 0u) << "the first call is skipped";
+  EXPECT_EQ(NumberOf(fs.QueryAttributes(u"C:\\d\\plain").error()), 70000);
+  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\plain").value(), 0u) << "the injection is used up";
+
+  // A listed entry's attributes still come from the reader, so an injection there takes effect.
+  ASSERT_EQ(ListAll(fs, u"C:\\d\\p*", mask::kFiles), std::vector<Text>{u"plain"});
+  log.InjectFailure(Service::ReadAttributes, u"C:\\d\\plain", Failure(failure::kPermissionDenied));
   EXPECT_EQ(NumberOf(fs.QueryAttributes(u"C:\\d\\plain").error()), failure::kPermissionDenied);
   EXPECT_EQ(NumberOf(fs.QueryAttributes(u"C:\\D\\PLAIN").error()), failure::kPermissionDenied);
   EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\b.txt").value(), attribute::kArchive);
-  fs.ClearFailures();
+  log.ClearFailures();
   EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\plain").value(), 0u);
 }
 
-TEST_F(MemoryListing, EveryServiceCallIsLogged) {
+TEST_F(MemoryListing, EveryReaderCallIsLoggedAndTheEnumerationStepsAreTallied) {
   (void)fs.ListFirst(u"C:\\d\\*", mask::kFiles);
   (void)fs.ListNext();
+  (void)fs.QueryAttributes(u"C:\\d\\plain");
   (void)fs.QueryLength(u"C:\\d\\b.txt");
   (void)fs.QueryModified(u"C:\\d\\b.txt");
   (void)fs.MakeDirectory(u"C:\\d\\Sub");
-  (void)fs.DeleteMatching(u"C:\\d\\*.none");
-  (void)fs.CopyOne(u"C:\\d\\b.txt", u"C:\\d\\c.txt");
+  (void)fs.DeleteMatching(u"C:\\d\\b*");
+  (void)fs.CopyOne(u"C:\\d\\a.txt", u"C:\\d\\c.txt");
   const std::vector<std::pair<Service, Text>> expected{
-      {Service::ListFirst, u"C:\\d\\*"},        {Service::ListNext, u"C:\\d\\*"},
-      {Service::QueryLength, u"C:\\d\\b.txt"},  {Service::QueryModified, u"C:\\d\\b.txt"},
-      {Service::MakeDirectory, u"C:\\d\\Sub"},  {Service::DeleteMatching, u"C:\\d\\*.none"},
-      {Service::CopyOne, u"C:\\d\\b.txt|C:\\d\\c.txt"}};
-  ASSERT_EQ(fs.Calls().size(), expected.size());
+      {Service::ReadListing, u"C:\\d\\*"},        {Service::ReadAttributes, u"C:\\d\\plain"},
+      {Service::ReadLength, u"C:\\d\\b.txt"},     {Service::ReadModified, u"C:\\d\\b.txt"},
+      {Service::MakeDirectory, u"C:\\d\\Sub"},    {Service::ReadListing, u"C:\\d\\b*"},
+      {Service::RemoveFile, u"C:\\d\\b.txt"},     {Service::Copy, u"C:\\d\\a.txt|C:\\d\\c.txt"}};
+  ASSERT_EQ(log.Calls().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(fs.Calls()[i].service, expected[i].first) << i;
-    EXPECT_EQ(fs.Calls()[i].argument, expected[i].second) << i;
+    EXPECT_EQ(log.Calls()[i].service, expected[i].first) << i;
+    EXPECT_EQ(log.Calls()[i].argument, expected[i].second) << i;
   }
-  EXPECT_EQ(fs.CountCalls(Service::ListNext), 1u);
-  fs.ClearLog();
-  EXPECT_TRUE(fs.Calls().empty());
-  EXPECT_EQ(fs.PhysicalReads(), 0u);
+  EXPECT_EQ(fs.Tally().starts, 1u);
+  EXPECT_EQ(fs.Tally().steps, 1u);
+  log.ClearLog();
+  fs.ClearTally();
+  EXPECT_TRUE(log.Calls().empty());
+  EXPECT_EQ(log.PhysicalReads(), 0u);
+  EXPECT_EQ(fs.Tally().steps, 0u);
+}
+
+TEST_F(MemoryListing, FactsTheListingRecordedAnswerTheQueriesAboutTheEntryJustListed) {
+  tree.RecordFacts(true);
+  ASSERT_EQ(fs.ListFirst(u"C:\\d\\*", mask::kFiles).value(), u"b.txt");
+  tree.SetAttributes(u"C:\\d\\b.txt", attribute::kArchive | attribute::kReadOnly);
+  log.ClearLog();
+  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\b.txt").value(), attribute::kArchive) << "as listed, not as now";
+  EXPECT_EQ(fs.QueryLength(u"C:\\d\\b.txt").value(), 10);
+  EXPECT_TRUE(fs.QueryModified(u"C:\\d\\b.txt").ok());
+  EXPECT_TRUE(log.Calls().empty()) << "the reader was not asked";
+
+  EXPECT_EQ(fs.QueryAttributes(u"C:\\D\\B.TXT").value(), attribute::kArchive | attribute::kReadOnly)
+      << "another spelling is read afresh";
+  ASSERT_EQ(fs.ListNext().value(), u"a.TXT");
+  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\b.txt").value(), attribute::kArchive | attribute::kReadOnly)
+      << "once the enumeration has moved on, the reader answers";
+  EXPECT_EQ(log.CountCalls(Service::ReadAttributes), 2u);
 }
 
 TEST_F(MemoryListing, QueriesAnswerFromTheTreeAndTellMissingFileFromMissingDirectory) {
-  fs.AddFile(u"C:\\big\\disk.img", 3LL << 30, attribute::kArchive, Date{45000.5});
+  tree.AddFile(u"C:\\big\\disk.img", 3LL << 30, attribute::kArchive, Date{45000.5});
   EXPECT_EQ(fs.QueryLength(u"C:\\big\\disk.img").value(), 3LL << 30);
   EXPECT_EQ(fs.QueryModified(u"c:\\BIG\\disk.IMG").value(), Date{45000.5});
   EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\a.txt").value(), attribute::kArchive | attribute::kReadOnly);
@@ -201,25 +213,25 @@ TEST_F(MemoryListing, MakeDirectoryMakesOneLevel) {
   EXPECT_EQ(fs.MakeDirectory(u"C:\\d\\new").error(), Failure(failure::kPathFileAccessError, u"C:\\d\\new"));
   EXPECT_EQ(NumberOf(fs.MakeDirectory(u"C:\\d\\b.txt").error()), failure::kPathFileAccessError);
   EXPECT_EQ(fs.MakeDirectory(u"C:\\x\\y").error(), Failure(failure::kPathNotFound, u"C:\\x\\y"));
-  EXPECT_FALSE(fs.Exists(u"C:\\x"));
+  EXPECT_FALSE(tree.Exists(u"C:\\x"));
 }
 
 TEST_F(MemoryListing, DeleteMatchingRemovesOrdinaryFilesAndReportsTheFirstRefusal) {
-  fs.AddFile(u"C:\\d\\c.txt", 5, attribute::kArchive | attribute::kReadOnly);
-  fs.AddFile(u"C:\\d\\e.txt");
+  tree.AddFile(u"C:\\d\\c.txt", 5, attribute::kArchive | attribute::kReadOnly);
+  tree.AddFile(u"C:\\d\\e.txt");
   Status deleted = fs.DeleteMatching(u"C:\\d\\*.TXT");
   ASSERT_FALSE(deleted.ok());
   EXPECT_EQ(deleted.error(), Failure(failure::kPathFileAccessError, u"C:\\d\\a.TXT"));
-  EXPECT_FALSE(fs.Exists(u"C:\\d\\b.txt"));
-  EXPECT_FALSE(fs.Exists(u"C:\\d\\e.txt")) << "goes on past a file it cannot delete";
+  EXPECT_FALSE(tree.Exists(u"C:\\d\\b.txt"));
+  EXPECT_FALSE(tree.Exists(u"C:\\d\\e.txt")) << "goes on past a file it cannot delete";
   for (const Text kept : {u"C:\\d\\a.TXT", u"C:\\d\\c.txt", u"C:\\d\\hidden.txt", u"C:\\d\\system.txt"})
-    EXPECT_TRUE(fs.Exists(kept));
+    EXPECT_TRUE(tree.Exists(kept));
 
   EXPECT_EQ(fs.DeleteMatching(u"C:\\d\\*.none").error(), Failure(failure::kFileNotFound, u"C:\\d\\*.none"));
   EXPECT_EQ(NumberOf(fs.DeleteMatching(u"C:\\d\\Sub").error()), failure::kFileNotFound) << "not a directory";
   EXPECT_EQ(NumberOf(fs.DeleteMatching(u"C:\\gone\\*").error()), failure::kPathNotFound);
   EXPECT_EQ(NumberOf(fs.DeleteMatching(Text(u"C:\\d\\*\0.txt", 11)).error()), failure::kBadFileName);
-  EXPECT_TRUE(fs.Exists(u"C:\\d\\plain")) << "a pattern cut at its NUL would have taken every file";
+  EXPECT_TRUE(tree.Exists(u"C:\\d\\plain")) << "a pattern cut at its NUL would have taken every file";
 }
 
 TEST_F(MemoryListing, DeleteMatchingRefusesAPatternWithoutANamePart) {
@@ -227,19 +239,67 @@ TEST_F(MemoryListing, DeleteMatchingRefusesAPatternWithoutANamePart) {
     SCOPED_TRACE(::testing::PrintToString(pattern));
     EXPECT_EQ(NumberOf(fs.DeleteMatching(pattern).error()), failure::kBadFileName);
   }
-  fs.SetCurrentDirectory(u"C:\\d");
+  tree.SetCurrentDirectory(u"C:\\d");
   EXPECT_EQ(NumberOf(fs.DeleteMatching(u"").error()), failure::kBadFileName);
-  EXPECT_TRUE(fs.Exists(u"C:\\d\\plain")) << "nothing may go for a pattern that names no file";
-  EXPECT_TRUE(fs.Exists(u"C:\\d\\b.txt"));
+  EXPECT_TRUE(tree.Exists(u"C:\\d\\plain")) << "nothing may go for a pattern that names no file";
+  EXPECT_TRUE(tree.Exists(u"C:\\d\\b.txt"));
+}
+
+// The platform's listing also matches generated short names: "*.log" lists "a.logx" by "A~1.LOG".
+class ShortNames : public MemoryListing {
+ protected:
+  void SetUp() override {
+    tree.AddFile(u"C:\\x\\a.log");
+    tree.AddFile(u"C:\\x\\a.logx");
+    tree.SetShortName(u"C:\\x\\a.logx", u"A~1.LOG");
+    tree.AddFile(u"C:\\x\\long-name.logged");
+    tree.SetShortName(u"C:\\x\\long-name.logged", u"LONG-N~1.LOG");
+  }
+};
+
+TEST_F(ShortNames, ListingsKeepThePlatformsMatchingButDeletionTakesOnlyTheNamedFiles) {
+  EXPECT_EQ(ListAll(fs, u"C:\\x\\*.log", mask::kFiles),
+            (std::vector<Text>{u"a.log", u"a.logx", u"long-name.logged"}));
+  ASSERT_TRUE(fs.DeleteMatching(u"C:\\X\\*.LOG").ok());
+  EXPECT_FALSE(tree.Exists(u"C:\\x\\a.log"));
+  EXPECT_TRUE(tree.Exists(u"C:\\x\\a.logx"));
+  EXPECT_TRUE(tree.Exists(u"C:\\x\\long-name.logged"));
+  EXPECT_EQ(fs.DeleteMatching(u"C:\\x\\*.log").error(), Failure(failure::kFileNotFound, u"C:\\x\\*.log"))
+      << "what the pattern names is gone: the failure of a pattern that matches nothing";
+  EXPECT_EQ(log.CountCalls(Service::RemoveFile), 1u);
+}
+
+TEST_F(ShortNames, TheOwnNameIsMatchedByThePlatformsLongNameRules) {
+  struct Case {
+    const char16_t* pattern;
+    std::vector<Text> kept;
+  };
+  const Case cases[] = {
+      {u"*.*", {}},
+      {u"*", {}},
+      {u"?.LOG", {u"a.logx", u"long-name.logged"}},
+      {u"a.logx.", {u"a.log", u"long-name.logged"}},
+      {u"*.log?", {u"a.log", u"long-name.logged"}},
+      {u"long-name.logged", {u"a.log", u"a.logx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(Text(c.pattern)));
+    ShortNames::SetUp();
+    ASSERT_TRUE(fs.DeleteMatching(u"C:\\x\\" + Text(c.pattern)).ok());
+    std::vector<Text> kept;
+    for (const Text name : {u"a.log", u"a.logx", u"long-name.logged"})
+      if (tree.Exists(u"C:\\x\\" + name)) kept.push_back(name);
+    EXPECT_EQ(kept, c.kept);
+  }
 }
 
 TEST_F(MemoryListing, CopyOneCopiesAndReplaces) {
-  fs.AddFile(u"C:\\d\\old.txt", 99);
+  tree.AddFile(u"C:\\d\\old.txt", 99);
   ASSERT_TRUE(fs.CopyOne(u"C:\\d\\a.txt", u"C:\\d\\Sub\\A copy.txt").ok());
-  EXPECT_EQ(fs.LengthOf(u"C:\\d\\Sub\\a copy.txt"), 20);
+  EXPECT_EQ(tree.LengthOf(u"C:\\d\\Sub\\a copy.txt"), 20);
   EXPECT_EQ(ListAll(fs, u"C:\\d\\Sub\\*", mask::kFiles), (std::vector<Text>{u"A copy.txt"}));
   ASSERT_TRUE(fs.CopyOne(u"C:\\d\\b.txt", u"C:\\d\\OLD.txt").ok());
-  EXPECT_EQ(fs.LengthOf(u"C:\\d\\old.txt"), 10);
+  EXPECT_EQ(tree.LengthOf(u"C:\\d\\old.txt"), 10);
   EXPECT_EQ(ListAll(fs, u"C:\\d\\o*", mask::kFiles), (std::vector<Text>{u"old.txt"})) << "keeps its name";
 
   EXPECT_EQ(fs.CopyOne(u"C:\\d\\none", u"C:\\d\\x").error(), Failure(failure::kFileNotFound, u"C:\\d\\none"));
@@ -247,7 +307,7 @@ TEST_F(MemoryListing, CopyOneCopiesAndReplaces) {
   EXPECT_EQ(NumberOf(fs.CopyOne(u"C:\\d\\b.txt", u"C:\\d\\a.txt").error()), failure::kPathFileAccessError)
       << "a read-only destination";
   EXPECT_EQ(NumberOf(fs.CopyOne(u"C:\\d\\Sub", u"C:\\d\\x").error()), failure::kPathFileAccessError);
-  EXPECT_EQ(fs.LengthOf(u"C:\\d\\a.txt"), 20);
+  EXPECT_EQ(tree.LengthOf(u"C:\\d\\a.txt"), 20);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-#include "platform/file_system.h"
+#include "component/file_system.h"
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "component/failures.h"
+#include "component/name_matching.h"
+#include "component/pattern_parts.h"
 
 namespace pallwick {
 
@@ -15,22 +19,32 @@ std::optional<ErrorRecord> Unusable(const Text& path) {
 }  // namespace
 
 Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
+  ++tally_.starts;
   current_.reset();
   returned_ = 0;
   if (pattern.empty()) return Failure(failure::kBadFileName);
   if (auto bad = Unusable(pattern)) return *bad;
-  Outcome<Listing> read = ReadListing(pattern, mask);
+  Outcome<Listing> read = reader_.ReadListing(pattern, mask);
   if (!read) return read.error();
-  current_ = std::make_shared<const Listing>(std::move(read).value());
-  return FileSystem::Resume(current_, 1);  // stepping is not a caller's re-positioning
+  auto listing = std::make_shared<const Listing>(std::move(read).value());
+  if (listing->entries.empty() && listing->broken_off) return *listing->broken_off;
+  return StandOn(std::move(listing), 1);
 }
 
 Outcome<Text> FileSystem::ListNext() {
+  ++tally_.steps;
   if (!current_) return Failure(failure::kInvalidArgument);
-  return FileSystem::Resume(current_, returned_ + 1);
+  // A read that broke off fails each step past what it read, as the platform's next step would.
+  if (returned_ == current_->entries.size() && current_->broken_off) return *current_->broken_off;
+  return StandOn(current_, returned_ + 1);
 }
 
 Text FileSystem::Resume(std::shared_ptr<const Listing> listing, std::size_t position) {
+  tally_.resumed_steps += position;
+  return StandOn(std::move(listing), position);
+}
+
+Text FileSystem::StandOn(std::shared_ptr<const Listing> listing, std::size_t position) {
   current_ = std::move(listing);
   const std::size_t size = current_ ? current_->entries.size() : 0;
   returned_ = position < size ? position : size;
@@ -50,24 +64,24 @@ const EntryFacts* FileSystem::FactsOfCurrentEntry(const Text& path) const {
 Outcome<std::uint32_t> FileSystem::QueryAttributes(const Text& path) {
   if (auto bad = Unusable(path)) return *bad;
   if (const EntryFacts* facts = FactsOfCurrentEntry(path)) return facts->attributes;
-  return ReadAttributes(path);
+  return reader_.ReadAttributes(path);
 }
 
 Outcome<std::int64_t> FileSystem::QueryLength(const Text& path) {
   if (auto bad = Unusable(path)) return *bad;
   if (const EntryFacts* facts = FactsOfCurrentEntry(path)) return facts->length;
-  return ReadLength(path);
+  return reader_.ReadLength(path);
 }
 
 Outcome<Date> FileSystem::QueryModified(const Text& path) {
   if (auto bad = Unusable(path)) return *bad;
   if (const EntryFacts* facts = FactsOfCurrentEntry(path)) return facts->modified;
-  return ReadModified(path);
+  return reader_.ReadModified(path);
 }
 
 Status FileSystem::MakeDirectory(const Text& path) {
   if (auto bad = Unusable(path)) return *bad;
-  return Make(path);
+  return reader_.MakeDirectory(path);
 }
 
 Status FileSystem::DeleteMatching(const Text& pattern) {
@@ -76,13 +90,30 @@ Status FileSystem::DeleteMatching(const Text& pattern) {
   // a deletion must name what it deletes.
   if (pattern.empty() || pattern.find_last_of(u"\\/:") == pattern.size() - 1)
     return Failure(failure::kBadFileName, pattern);
-  return Delete(pattern);
+  Outcome<Listing> read = reader_.ReadListing(pattern, mask::kFiles);
+  if (!read) return read.error();
+  const Listing& listing = read.value();
+  if (listing.broken_off) return *listing.broken_off;
+  // The names are all read before the first removal: removing entries while the directory is being
+  // read may make the platform skip some.
+  const Text name_part = SplitPattern(pattern).name;
+  std::vector<const Text*> named;
+  for (const ListedEntry& entry : listing.entries)
+    if (MatchesWildcard(entry.name, name_part)) named.push_back(&entry.name);
+  if (named.empty()) return Failure(failure::kFileNotFound, pattern);
+  std::optional<ErrorRecord> first_failure;
+  for (const Text* name : named) {
+    Status removed = reader_.RemoveFile(listing.directory + *name);
+    if (!removed && !first_failure) first_failure = removed.error();
+  }
+  if (first_failure) return *first_failure;
+  return Succeeded();
 }
 
 Status FileSystem::CopyOne(const Text& source, const Text& destination) {
   if (auto bad = Unusable(source)) return *bad;
   if (auto bad = Unusable(destination)) return *bad;
-  return Copy(source, destination);
+  return reader_.Copy(source, destination);
 }
 
 }  // namespace pallwick

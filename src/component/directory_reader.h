@@ -1,0 +1,64 @@
+#pragma once
+// The port to a file system: reads and changes that each stand on their own. A reader keeps no
+// enumeration and no cursor; the one shared enumeration over it is the core's (file_system.h).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "component/outcome.h"
+#include "component/value.h"
+
+namespace pallwick {
+
+namespace mask {
+inline constexpr std::uint16_t kFiles = 0;                 // ordinary files only
+inline constexpr std::uint16_t kFilesAndDirectories = 16;  // "." and ".." come back too
+}  // namespace mask
+
+namespace attribute {
+inline constexpr std::uint32_t kReadOnly = 1;
+inline constexpr std::uint32_t kHidden = 2;
+inline constexpr std::uint32_t kSystem = 4;
+inline constexpr std::uint32_t kDirectory = 16;
+inline constexpr std::uint32_t kArchive = 32;
+}  // namespace attribute
+
+// What a directory read learnt about an entry besides its name.
+struct EntryFacts {
+  std::uint32_t attributes = 0;
+  std::int64_t length = 0;
+  Date modified;
+};
+
+struct ListedEntry {
+  Text name;                        // bare name, no directory part
+  std::optional<EntryFacts> facts;  // absent when the reader does not record them
+};
+
+// One read of a directory, in the file system's own order, with the pattern's directory part as the
+// caller wrote it (through its last separator), so that directory + name is the path callers build.
+struct Listing {
+  Text directory;
+  std::vector<ListedEntry> entries;
+  // Set when the read broke off after `entries`: stepping past them reports this failure.
+  std::optional<ErrorRecord> broken_off;
+};
+
+class DirectoryReader {
+ public:
+  virtual ~DirectoryReader() = default;
+
+  // The entries `pattern` matches. Mask kFiles reads ordinary files, kFilesAndDirectories also
+  // sub-directories; hidden and system entries are never read. A pattern ending in a separator stands
+  // for every entry. An existing directory without a match reads as empty; a missing one fails (76).
+  virtual Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) = 0;
+  virtual Outcome<std::uint32_t> ReadAttributes(const Text& path) = 0;
+  virtual Outcome<std::int64_t> ReadLength(const Text& path) = 0;  // 0 for a directory
+  virtual Outcome<Date> ReadModified(const Text& path) = 0;        // local time
+  virtual Status MakeDirectory(const Text& path) = 0;              // one level
+  virtual Status RemoveFile(const Text& path) = 0;                 // one ordinary file
+  virtual Status Copy(const Text& source, const Text& destination) = 0;
+};
+
+}  // namespace pallwick

@@ -1,0 +1,70 @@
+#pragma once
+// The file-system services every operation goes through, over a stateless reader. There is ONE
+// enumeration in progress: ListFirst abandons whatever enumeration was under way and ListNext
+// continues the latest ListFirst, whoever made it. Callers that come back to a listing after a descent
+// keep the listing their own ListFirst read and Resume it, so a directory is read from disk once,
+// however often it is revisited.
+//
+// Besides the enumeration, this class refuses texts with an embedded NUL, answers the queries about
+// the entry just listed from the listing itself when the reader recorded its facts, and deletes by
+// pattern only what the pattern names.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "component/directory_reader.h"
+
+namespace pallwick {
+
+// How far callers have moved the enumeration: what the listing operations cost in calls.
+struct EnumerationTally {
+  std::size_t starts = 0;         // ListFirst calls
+  std::size_t steps = 0;          // ListNext calls
+  std::size_t resumed_steps = 0;  // the ListFirst and ListNext calls each Resume stood in for
+};
+
+class FileSystem {
+ public:
+  explicit FileSystem(DirectoryReader& reader) : reader_(reader) {}
+  FileSystem(const FileSystem&) = delete;
+  FileSystem& operator=(const FileSystem&) = delete;
+
+  // Starts THE enumeration: the bare name of the first match of `pattern`, or "" when nothing matches.
+  // The mask is the reader's (directory_reader.h).
+  Outcome<Text> ListFirst(const Text& pattern, std::uint16_t mask);
+  // The next name of the enumeration in progress, or "" once it is exhausted.
+  Outcome<Text> ListNext();
+
+  // The listing of the enumeration in progress (null when none is), to Resume later.
+  std::shared_ptr<const Listing> CurrentListing() const { return current_; }
+  // Makes `listing` the enumeration in progress again, standing on its entry `position` (1-based), as
+  // if it had been started afresh and stepped forward; answers that entry's name ("" past the end).
+  Text Resume(std::shared_ptr<const Listing> listing, std::size_t position);
+
+  Outcome<std::uint32_t> QueryAttributes(const Text& path);
+  Outcome<std::int64_t> QueryLength(const Text& path);  // 0 for a directory
+  Outcome<Date> QueryModified(const Text& path);        // local time
+  Status MakeDirectory(const Text& path);               // one level
+  // Deletes the ordinary files whose own name matches the pattern's name part. The platform's
+  // listing also matches generated short names ("*.log" lists "a.logx" by its "A~1.LOG"); those files
+  // are left alone.
+  Status DeleteMatching(const Text& pattern);
+  Status CopyOne(const Text& source, const Text& destination);
+
+  const EnumerationTally& Tally() const { return tally_; }
+  void ClearTally() { tally_ = {}; }
+
+ private:
+  // Stands on `position` of `listing` without counting it as a caller's re-positioning.
+  Text StandOn(std::shared_ptr<const Listing> listing, std::size_t position);
+  // The facts of the entry just listed, when `path` names it.
+  const EntryFacts* FactsOfCurrentEntry(const Text& path) const;
+
+  DirectoryReader& reader_;
+  std::shared_ptr<const Listing> current_;
+  std::size_t returned_ = 0;  // entries of current_ handed out so far
+  EnumerationTally tally_;
+};
+
+}  // namespace pallwick

@@ -1,0 +1,19 @@
+#pragma once
+// The shared enumeration over a Win32 reader of its own, as each of the DLL's threads holds them.
+
+#include "component/file_system.h"
+#include "platform/win32/win32_reader.h"
+
+namespace pallwick::win32::testing {
+
+struct OwnReader {
+  Win32Reader reader;
+};
+
+// The reader is a base so that it is made before the enumeration that refers to it.
+class Win32FileSystem : private OwnReader, public FileSystem {
+ public:
+  Win32FileSystem() : FileSystem(reader) {}
+};
+
+}  // namespace pallwick::win32::testing
