@@ -132,17 +132,17 @@ HRESULT TricksObject::putref_ThisItem(IItemDesc* value) {
 
 HRESULT TricksObject::get_ErrorNum(short* result) {
   if (!result) return E_POINTER;
-  *result = core_.ErrorNum;
+  *result = core_.error_num;
   return S_OK;
 }
 HRESULT TricksObject::put_ErrorNum(short value) {
-  core_.ErrorNum = value;
+  core_.error_num = value;
   return S_OK;
 }
-HRESULT TricksObject::get_ErrorDesc(BSTR* result) { return CopyText(core_.ErrorDesc, result); }
-HRESULT TricksObject::put_ErrorDesc(BSTR value) { return StoreText(value, core_.ErrorDesc); }
-HRESULT TricksObject::get_ErrorSrc(BSTR* result) { return CopyText(core_.ErrorSrc, result); }
-HRESULT TricksObject::put_ErrorSrc(BSTR value) { return StoreText(value, core_.ErrorSrc); }
+HRESULT TricksObject::get_ErrorDesc(BSTR* result) { return CopyText(core_.error_desc, result); }
+HRESULT TricksObject::put_ErrorDesc(BSTR value) { return StoreText(value, core_.error_desc); }
+HRESULT TricksObject::get_ErrorSrc(BSTR* result) { return CopyText(core_.error_src, result); }
+HRESULT TricksObject::put_ErrorSrc(BSTR value) { return StoreText(value, core_.error_src); }
 
 HRESULT TricksObject::CleanDirList(VARIANT* result) {
   if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
@@ -196,7 +196,7 @@ HRESULT TricksObject::CopyFile(VARIANT* dstFile, VARIANT* srcFile, VARIANT_BOOL*
   if (!result) return E_POINTER;
   *result = VARIANT_FALSE;
   return Run([&](Value& destination, Value& source) {
-    *result = Boolean(pallwick::CopyFile(core_, destination, source));
+    *result = Boolean(pallwick::CopyFileTo(core_, destination, source));
   }, dstFile, srcFile);
 }
 

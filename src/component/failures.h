@@ -25,6 +25,10 @@ inline constexpr std::int32_t kPathFileAccessError = 75;
 inline constexpr std::int32_t kPathNotFound = 76;
 inline constexpr std::int32_t kInvalidUseOfNull = 94;
 inline constexpr std::int32_t kDuplicateKey = 457;
+// CopyFile's own failure for a source that does not exist, recorded without an event. Its text is not
+// in the table below, so that a client's failure -1 keeps the generic text.
+inline constexpr std::int32_t kSourceMissing = -1;
+inline constexpr std::u16string_view kSourceMissingText = u"Source File does not exist";
 }  // namespace failure
 
 // The source every failure of the component names.

@@ -13,13 +13,17 @@ std::shared_ptr<ItemDesc> Tricks::ThisItem() {
 
 ErrorRecord OverflowFailure() { return Failure(failure::kOverflow); }
 
-void Tricks::Record(const ErrorRecord& failure) {
+void Tricks::RecordWithoutEvent(const ErrorRecord& failure) {
   if (failure.number < std::numeric_limits<std::int16_t>::min() ||
       failure.number > std::numeric_limits<std::int16_t>::max())
     throw EscapedFailure{OverflowFailure()};
-  ErrorNum = static_cast<std::int16_t>(failure.number);
-  ErrorDesc = failure.description;
-  ErrorSrc = failure.source;
+  error_num = static_cast<std::int16_t>(failure.number);
+  error_desc = failure.description;
+}
+
+void Tricks::Record(const ErrorRecord& failure) {
+  RecordWithoutEvent(failure);
+  error_src = failure.source;
   events_.ErrorEvent();
 }
 

@@ -40,9 +40,9 @@ class Tricks {
   void SetThisItem(std::shared_ptr<ItemDesc> item) { this_item_ = std::move(item); }
 
   // The record of the last failure; nothing clears it.
-  std::int16_t ErrorNum = 0;
-  Text ErrorDesc;
-  Text ErrorSrc;
+  std::int16_t error_num = 0;
+  Text error_desc;
+  Text error_src;
 
   FileSystem& Files() { return files_; }
 
@@ -50,6 +50,8 @@ class Tricks {
   // -32768..32767 records nothing and throws EscapedFailure (an overflow). An operation that stops at
   // a failure records it so and then returns its default result.
   void Record(const ErrorRecord& failure);
+  // Records the number and text of a failure without raising ErrorEvent; error_src keeps what it held.
+  void RecordWithoutEvent(const ErrorRecord& failure);
 
   // A step that calls a private operation: a failure escaping it is recorded here.
   template <class Step>

@@ -1,13 +1,11 @@
 #include "items/file_operations.h"
 
+#include "component/failures.h"
 #include "component/file_system.h"
 
 namespace pallwick {
 
 namespace {
-
-constexpr std::int16_t kSourceMissingNumber = -1;
-constexpr const char16_t* kSourceMissingText = u"Source File does not exist";
 
 // A failure that ends the operation: it is recorded and announced, and the operation answers False.
 bool Fail(Tricks& tricks, const ErrorRecord& failure) {
@@ -47,10 +45,9 @@ bool DeleteFromDisk(Tricks& tricks, const Value& strFiles) {
   return true;
 }
 
-bool CopyFile(Tricks& tricks, const Value& dstFile, Value& srcFile) {
+bool CopyFileTo(Tricks& tricks, const Value& dstFile, Value& srcFile) {
   if (!IsExists(tricks, srcFile)) {
-    tricks.ErrorDesc = kSourceMissingText;
-    tricks.ErrorNum = kSourceMissingNumber;
+    tricks.RecordWithoutEvent({failure::kSourceMissing, Text(failure::kSourceMissingText), {}});
     return false;
   }
   Outcome<Text> destination = TextOf(dstFile);

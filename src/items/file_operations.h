@@ -1,6 +1,6 @@
 #pragma once
 // Operations on one path or pattern. CreateNewDirectory records a failure and ends; IsExists,
-// DeleteFromDisk and CopyFile record their first failure and answer False.
+// DeleteFromDisk and CopyFileTo record their first failure and answer False.
 
 #include "component/tricks.h"
 #include "component/value.h"
@@ -14,12 +14,12 @@ void CreateNewDirectory(Tricks& tricks, const Value& strDirName);
 // from the caller's variable itself; without one, the variable keeps its value and type.
 bool IsExists(Tricks& tricks, Value& strPath);
 
-// Deletes every ordinary file matching the pattern; a pattern that matches nothing is a failure.
+// Deletes every ordinary file whose own name matches the pattern; a pattern that matches nothing is a failure.
 bool DeleteFromDisk(Tricks& tricks, const Value& strFiles);
 
-// Copies `srcFile` to `dstFile` (destination first) once IsExists has found the source; it may remove
-// a trailing separator from `srcFile`. A source found missing is the component's own failure: ErrorNum
-// -1, no event, ErrorSrc as the existence test left it.
-bool CopyFile(Tricks& tricks, const Value& dstFile, Value& srcFile);
+// CopyFile: copies `srcFile` to `dstFile` (destination first) once IsExists has found the source; it may remove
+// a trailing separator from `srcFile`. A source found missing is the component's own failure (-1),
+// recorded without an event, ErrorSrc as the existence test left it.
+bool CopyFileTo(Tricks& tricks, const Value& dstFile, Value& srcFile);
 
 }  // namespace pallwick

@@ -24,7 +24,7 @@ void CheckTrimSlash(const Text& original) {
 
 void CheckNormalisation(const Value& original) {
   fuzz::Surroundings rig;
-  rig.tricks.ErrorNum = 1234;
+  rig.tricks.error_num = 1234;
   Value argument = original;
   rig.tricks.NormalisePathArgument(argument);
   const Outcome<Text> text_form = TextOf(original);
@@ -34,11 +34,11 @@ void CheckNormalisation(const Value& original) {
     Text expected = text_form.value();
     TrimSlash(expected);
     fuzz::Require(*written == expected, "the written text is the text form less one separator");
-    fuzz::Require(rig.events.count == 0 && rig.tricks.ErrorNum == 1234, "a success records nothing");
+    fuzz::Require(rig.events.count == 0 && rig.tricks.error_num == 1234, "a success records nothing");
   } else {
     fuzz::Require(argument == original, "a value without text form is left as it was");
     fuzz::Require(rig.events.count == 1, "a value without text form raises one event");
-    fuzz::Require(rig.tricks.ErrorNum == text_form.error().number, "ErrorNum is the conversion's failure");
+    fuzz::Require(rig.tricks.error_num == text_form.error().number, "ErrorNum is the conversion's failure");
   }
   fuzz::Require(rig.log.Calls().empty(), "normalising touches no file");
 }

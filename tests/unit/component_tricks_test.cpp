@@ -16,9 +16,9 @@ ErrorRecord SomeFailure(std::int32_t number) { return {number, u"described", u"s
 class TricksTest : public ::testing::Test {
  protected:
   void ExpectProperties(std::int16_t number, const Text& description, const Text& source) {
-    EXPECT_EQ(rig.tricks.ErrorNum, number);
-    EXPECT_EQ(rig.tricks.ErrorDesc, description);
-    EXPECT_EQ(rig.tricks.ErrorSrc, source);
+    EXPECT_EQ(rig.tricks.error_num, number);
+    EXPECT_EQ(rig.tricks.error_desc, description);
+    EXPECT_EQ(rig.tricks.error_src, source);
   }
   Rig rig;
   Tricks& tricks = rig.tricks;
@@ -76,7 +76,7 @@ TEST_F(TricksTest, ARecordedFailureFillsThePropertiesBeforeItsOneEvent) {
 TEST_F(TricksTest, NumbersAtTheEdgesOfSixteenBitsAreRecorded) {
   for (std::int32_t number : {32767, -32768, -1}) {
     tricks.Record(SomeFailure(number));
-    EXPECT_EQ(tricks.ErrorNum, number);
+    EXPECT_EQ(tricks.error_num, number);
   }
   EXPECT_EQ(rig.events.count(), 3u);
 }
@@ -106,7 +106,7 @@ TEST_F(TricksTest, CallPrivateRecordsWhatEscapesTheStep) {
   EXPECT_EQ(rig.events.count(), 1u);
 
   tricks.CallPrivate([&] { tricks.Record(SomeFailure(70)); });
-  EXPECT_EQ(tricks.ErrorNum, 70) << "a failure the operation records itself stays its own";
+  EXPECT_EQ(tricks.error_num, 70) << "a failure the operation records itself stays its own";
   EXPECT_EQ(rig.events.count(), 2u);
 }
 
@@ -171,7 +171,7 @@ TEST_F(TricksTest, NormalisingAPathArgument) {
   const Value before = array;
   tricks.NormalisePathArgument(array);
   EXPECT_EQ(array, before) << "keeps its former value";
-  EXPECT_EQ(tricks.ErrorNum, failure::kTypeMismatch);
+  EXPECT_EQ(tricks.error_num, failure::kTypeMismatch);
   EXPECT_EQ(rig.events.count(), 2u);
 }
 

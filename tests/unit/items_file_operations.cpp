@@ -38,9 +38,9 @@ class FileOperationsTest : public ::testing::Test {
     return numbers;
   }
   void PresetErrors() {
-    rig.tricks.ErrorNum = 1;
-    rig.tricks.ErrorDesc = u"before";
-    rig.tricks.ErrorSrc = u"before source";
+    rig.tricks.error_num = 1;
+    rig.tricks.error_desc = u"before";
+    rig.tricks.error_src = u"before source";
   }
 
   Rig rig;
@@ -70,7 +70,7 @@ TEST_F(FileOperationsTest, CreateNewDirectoryRecordsOneFailureWhenItCannotMakeIt
     CreateNewDirectory(fresh.tricks, c.path);
     ASSERT_EQ(fresh.events.count(), 1u);
     EXPECT_EQ(fresh.events.seen[0].number, c.number);
-    EXPECT_EQ(fresh.tricks.ErrorNum, c.number);
+    EXPECT_EQ(fresh.tricks.error_num, c.number);
   }
   EXPECT_FALSE(rig.tree.Exists(u"C:\\missing"));
 }
@@ -153,7 +153,7 @@ TEST_F(FileOperationsTest, IsExistsAnswersFalseSilentlyForANegativeLength) {
   EXPECT_FALSE(IsExists(rig.tricks, path));
 
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_EQ(rig.tricks.ErrorNum, 1);
+  EXPECT_EQ(rig.tricks.error_num, 1);
 }
 
 // ---- DeleteFromDisk
@@ -199,7 +199,7 @@ TEST_F(FileOperationsTest, DeleteFromDiskLeavesWhatOnlyAShortNameMatchedAndFinds
 TEST_F(FileOperationsTest, CopyFileTakesTheDestinationFirst) {
   Value source(u"C:\\d\\f.txt");
 
-  EXPECT_TRUE(CopyFile(rig.tricks, Value(u"C:\\d\\copy.txt"), source));
+  EXPECT_TRUE(CopyFileTo(rig.tricks, Value(u"C:\\d\\copy.txt"), source));
 
   EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\copy.txt"), 1234);
   EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\f.txt"), 1234);
@@ -211,7 +211,7 @@ TEST_F(FileOperationsTest, CopyFileRemovesATrailingSeparatorFromTheSourceOnly) {
   Value source(u"C:\\d\\f.txt\\");
   const Value destination(u"C:\\e\\");
 
-  CopyFile(rig.tricks, destination, source);
+  CopyFileTo(rig.tricks, destination, source);
 
   EXPECT_EQ(source, Value(u"C:\\d\\f.txt"));
   EXPECT_EQ(ArgumentsOf(Service::Copy), std::vector<Text>{u"C:\\d\\f.txt|C:\\e\\"});
@@ -221,14 +221,14 @@ TEST_F(FileOperationsTest, CopyFileWithAMissingSourceRecordsItsOwnFailureOverThe
   PresetErrors();
   Value source(u"C:\\d\\nothing.txt");
 
-  EXPECT_FALSE(CopyFile(rig.tricks, Value(u"C:\\d\\copy.txt"), source));
+  EXPECT_FALSE(CopyFileTo(rig.tricks, Value(u"C:\\d\\copy.txt"), source));
 
   ASSERT_EQ(rig.events.count(), 1u);
   EXPECT_EQ(rig.events.seen[0].number, failure::kFileNotFound);
-  EXPECT_EQ(rig.tricks.ErrorNum, -1);
-  EXPECT_EQ(rig.tricks.ErrorDesc, u"Source File does not exist");
-  EXPECT_EQ(rig.tricks.ErrorSrc, rig.events.seen[0].source);
-  EXPECT_NE(rig.tricks.ErrorSrc, u"before source");
+  EXPECT_EQ(rig.tricks.error_num, -1);
+  EXPECT_EQ(rig.tricks.error_desc, u"Source File does not exist");
+  EXPECT_EQ(rig.tricks.error_src, rig.events.seen[0].source);
+  EXPECT_NE(rig.tricks.error_src, u"before source");
   EXPECT_EQ(rig.log.CountCalls(Service::Copy), 0u);
   EXPECT_FALSE(rig.tree.Exists(u"C:\\d\\copy.txt"));
 }
@@ -238,12 +238,12 @@ TEST_F(FileOperationsTest, CopyFileWithANegativeSourceLengthRaisesNoEventAndKeep
   PresetErrors();
   Value source(u"C:\\d\\odd");
 
-  EXPECT_FALSE(CopyFile(rig.tricks, Value(u"C:\\d\\copy"), source));
+  EXPECT_FALSE(CopyFileTo(rig.tricks, Value(u"C:\\d\\copy"), source));
 
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_EQ(rig.tricks.ErrorNum, -1);
-  EXPECT_EQ(rig.tricks.ErrorDesc, u"Source File does not exist");
-  EXPECT_EQ(rig.tricks.ErrorSrc, u"before source");
+  EXPECT_EQ(rig.tricks.error_num, -1);
+  EXPECT_EQ(rig.tricks.error_desc, u"Source File does not exist");
+  EXPECT_EQ(rig.tricks.error_src, u"before source");
   EXPECT_EQ(rig.log.CountCalls(Service::Copy), 0u);
 }
 
@@ -258,9 +258,9 @@ TEST_F(FileOperationsTest, CopyFileRecordsAFailedCopyOrADestinationWithoutText) 
     Rig fresh;
     fresh.tree.AddFile(u"C:\\d\\f.txt", 5);
     Value source(u"C:\\d\\f.txt");
-    EXPECT_FALSE(CopyFile(fresh.tricks, c.destination, source));
+    EXPECT_FALSE(CopyFileTo(fresh.tricks, c.destination, source));
     ASSERT_EQ(fresh.events.count(), 1u);
-    EXPECT_EQ(fresh.tricks.ErrorNum, c.number);
+    EXPECT_EQ(fresh.tricks.error_num, c.number);
     EXPECT_EQ(fresh.log.CountCalls(Service::Copy), c.copies);
   }
 }
@@ -269,7 +269,7 @@ TEST_F(FileOperationsTest, CopyFileReplacesAnExistingDestination) {
   rig.tree.AddFile(u"C:\\d\\old.txt", 9);
   Value source(u"C:\\d\\f.txt");
 
-  EXPECT_TRUE(CopyFile(rig.tricks, Value(u"C:\\d\\old.txt"), source));
+  EXPECT_TRUE(CopyFileTo(rig.tricks, Value(u"C:\\d\\old.txt"), source));
 
   EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\old.txt"), 1234);
 }
@@ -280,10 +280,10 @@ TEST_F(FileOperationsTest, CopyFileOntoItselfIsRefusedAndLeavesTheFileIntact) {
     SCOPED_TRACE(::testing::PrintToString(Text(destination)));
     rig.events.seen.clear();
     Value source(u"C:\\d\\f.txt");
-    EXPECT_FALSE(CopyFile(rig.tricks, Value(destination), source));
+    EXPECT_FALSE(CopyFileTo(rig.tricks, Value(destination), source));
     ASSERT_EQ(rig.events.count(), 1u);
-    EXPECT_EQ(rig.tricks.ErrorNum, failure::kPathFileAccessError);
-    EXPECT_TRUE(rig.tricks.ErrorDesc.ends_with(destination));
+    EXPECT_EQ(rig.tricks.error_num, failure::kPathFileAccessError);
+    EXPECT_TRUE(rig.tricks.error_desc.ends_with(destination));
     EXPECT_EQ(rig.tree.LengthOf(u"C:\\d\\f.txt"), 1234);
   }
 }

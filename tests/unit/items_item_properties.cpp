@@ -48,9 +48,9 @@ class GetPropertiesTest : public ::testing::Test {
 
 TEST_F(GetPropertiesTest, DescribesAFileAndKeepsTheErrorPropertiesUntouched) {
   rig.tree.AddFile(u"C:\\data\\report.txt", 1234, attribute::kArchive, Date{45000.25});
-  rig.tricks.ErrorNum = 53;
-  rig.tricks.ErrorDesc = u"earlier";
-  rig.tricks.ErrorSrc = u"someone";
+  rig.tricks.error_num = 53;
+  rig.tricks.error_desc = u"earlier";
+  rig.tricks.error_src = u"someone";
 
   EXPECT_EQ(Describe(Value(u"C:\\data\\report.txt\\")), Value(u"C:\\data\\report.txt"));
 
@@ -59,9 +59,9 @@ TEST_F(GetPropertiesTest, DescribesAFileAndKeepsTheErrorPropertiesUntouched) {
   EXPECT_EQ(Member(ItemField::Attr), Value(u"Archive"));
   EXPECT_EQ(Member(ItemField::ItemSize), Value(std::int32_t{1234}));
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_EQ(rig.tricks.ErrorNum, 53);
-  EXPECT_EQ(rig.tricks.ErrorDesc, u"earlier");
-  EXPECT_EQ(rig.tricks.ErrorSrc, u"someone");
+  EXPECT_EQ(rig.tricks.error_num, 53);
+  EXPECT_EQ(rig.tricks.error_desc, u"earlier");
+  EXPECT_EQ(rig.tricks.error_src, u"someone");
 }
 
 TEST_F(GetPropertiesTest, RemovesOneTrailingSeparatorFromTheVariableAndFullName) {
@@ -246,7 +246,7 @@ TEST_F(GetPropertiesTest, MissingPathRecordsEachQueryAndTheListingAndSizesToZero
   EXPECT_EQ(Member(ItemField::ItemSize), Value(u" 0"));
   // QueryModified, QueryAttributes twice, and the listing of the missing directory.
   EXPECT_EQ(rig.events.count(), 4u);
-  EXPECT_EQ(rig.tricks.ErrorNum, rig.events.seen.back().number);
+  EXPECT_EQ(rig.tricks.error_num, rig.events.seen.back().number);
   EXPECT_EQ(rig.files.Tally().steps, 0u);
 }
 
@@ -306,7 +306,7 @@ TEST_F(GetPropertiesTest, FailureNumberBeyond16BitsEndsTheCallWithNothingRecorde
   EXPECT_THROW(GetProperties(rig.tricks, path), EscapedFailure);
 
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_EQ(rig.tricks.ErrorNum, 0);
+  EXPECT_EQ(rig.tricks.error_num, 0);
   EXPECT_EQ(Member(ItemField::Attr), Value());
   EXPECT_EQ(rig.log.CountCalls(Service::ReadAttributes), 0u);
 }

@@ -70,12 +70,12 @@ TEST_F(FlatListing, AnEmptyFilterListsEveryOrdinaryFile) {
 }
 
 TEST_F(FlatListing, NoMatchAddsNothingAndLeavesTheErrorPropertiesAlone) {
-  rig.tricks.ErrorNum = 77;
+  rig.tricks.error_num = 77;
   Value dir(u"C:\\dir");
   Scan(dir, Value(u"*.none"));
   EXPECT_TRUE(FileList().empty());
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_EQ(rig.tricks.ErrorNum, 77);
+  EXPECT_EQ(rig.tricks.error_num, 77);
 }
 
 TEST_F(FlatListing, TwoCallsListTwice) {

@@ -23,7 +23,7 @@ class CountingEvents final : public ErrorEventSink {
     Text source;
   };
   void ErrorEvent() override {
-    seen.push_back({tricks->ErrorNum, tricks->ErrorDesc, tricks->ErrorSrc});
+    seen.push_back({tricks->error_num, tricks->error_desc, tricks->error_src});
     if (handler) handler();
   }
   std::size_t count() const { return seen.size(); }

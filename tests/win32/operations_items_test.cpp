@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <oleauto.h>
-// The operation of that name, not the platform's macro.
-#undef CopyFile
 
 #include "items/file_operations.h"
 #include "items/item_properties.h"
@@ -206,7 +204,7 @@ TEST_F(OperationsItems, CreateNewDirectoryMakesOneLevelAndRefusesTheRest) {
     events.numbers.clear();
     CreateNewDirectory(tricks, Value(path));
     EXPECT_EQ(events.numbers, Numbers{number});
-    EXPECT_EQ(tricks.ErrorNum, number);
+    EXPECT_EQ(tricks.error_num, number);
   }
   EXPECT_EQ(tree.Names(), Texts{u"new"});
 }
@@ -216,7 +214,7 @@ TEST_F(OperationsItems, CopyFileReplacesAnExistingDestinationAndLeavesNothingEls
   tree.File(u"src", "new content");
   tree.File(u"to\\dst", "old and longer content");
   Value source(tree.Path(u"src"));
-  EXPECT_TRUE(CopyFile(tricks, Value(tree.Path(u"to\\dst")), source));
+  EXPECT_TRUE(CopyFileTo(tricks, Value(tree.Path(u"to\\dst")), source));
   EXPECT_EQ(tree.Content(u"to\\dst"), "new content");
   EXPECT_EQ(tree.Content(u"src"), "new content");
   EXPECT_EQ(tree.Names(u"to"), Texts{u"dst"});
@@ -231,7 +229,7 @@ TEST_F(OperationsItems, CopyFileOntoItselfIsRefusedAndLeavesTheFileIntact) {
     SCOPED_TRACE(::testing::PrintToString(destination));
     events.numbers.clear();
     Value source(path);
-    EXPECT_FALSE(CopyFile(tricks, Value(destination), source));
+    EXPECT_FALSE(CopyFileTo(tricks, Value(destination), source));
     EXPECT_EQ(events.numbers, Numbers{75});
     EXPECT_EQ(tree.Content(u"d\\file.txt"), "precious");
     EXPECT_EQ(tree.Names(u"d"), Texts{u"file.txt"});
@@ -239,12 +237,12 @@ TEST_F(OperationsItems, CopyFileOntoItselfIsRefusedAndLeavesTheFileIntact) {
 }
 
 TEST_F(OperationsItems, CopyFileFromAMissingSourceIsTheComponentsOwnFailure) {
-  tricks.ErrorSrc = u"earlier";
+  tricks.error_src = u"earlier";
   Value source(tree.Path(u"missing"));
-  EXPECT_FALSE(CopyFile(tricks, Value(tree.Path(u"dst")), source));
-  EXPECT_EQ(tricks.ErrorNum, -1);
-  EXPECT_EQ(tricks.ErrorDesc, u"Source File does not exist");
-  EXPECT_EQ(tricks.ErrorSrc, u"Pallwick");  // as the existence test recorded it
+  EXPECT_FALSE(CopyFileTo(tricks, Value(tree.Path(u"dst")), source));
+  EXPECT_EQ(tricks.error_num, -1);
+  EXPECT_EQ(tricks.error_desc, u"Source File does not exist");
+  EXPECT_EQ(tricks.error_src, u"Pallwick");  // as the existence test recorded it
   EXPECT_EQ(events.numbers, Numbers{53});   // the existence test's one event
   EXPECT_EQ(tree.Names(), Texts{});
 }

@@ -24,7 +24,7 @@ using pallwick::testing::PlainObjects;
 
 class NumberedEvents final : public ErrorEventSink {
  public:
-  void ErrorEvent() override { numbers.push_back(tricks->ErrorNum); }
+  void ErrorEvent() override { numbers.push_back(tricks->error_num); }
   Tricks* tricks = nullptr;
   Numbers numbers;  // ErrorNum at each event, in order
 };
