@@ -14,7 +14,7 @@
 #include "component/value.h"
 #include "platform/memory/memory_reader.h"
 #include "platform/memory/recording_reader.h"
-#include "plain_objects.h"
+#include "support/plain_objects.h"
 
 namespace pallwick::fuzz {
 

@@ -1,4 +1,4 @@
-#include "value_printer.h"
+#include "support/value_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "component/failures.h"
 #include "items/file_operations.h"
 #include "test_rig.h"
-#include "value_printer.h"
+#include "support/value_printer.h"
 
 namespace pallwick {
 namespace {

@@ -11,7 +11,7 @@
 #include "component/failures.h"
 #include "items/item_properties.h"
 #include "test_rig.h"
-#include "value_printer.h"
+#include "support/value_printer.h"
 
 namespace pallwick {
 namespace {

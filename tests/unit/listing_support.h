@@ -13,7 +13,7 @@
 
 #include "component/failures.h"
 #include "test_rig.h"
-#include "value_printer.h"
+#include "support/value_printer.h"
 
 namespace pallwick {
 

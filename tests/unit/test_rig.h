@@ -9,7 +9,7 @@
 
 #include "component/file_system.h"
 #include "component/tricks.h"
-#include "plain_objects.h"
+#include "support/plain_objects.h"
 #include "platform/memory/memory_reader.h"
 #include "platform/memory/recording_reader.h"
 

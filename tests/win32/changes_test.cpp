@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "win32_file_system.h"
+#include "support/temp_tree.h"
 #include "win32_support/raii.h"
-#include "temp_tree.h"
 
 namespace pallwick::win32::testing {
 namespace {

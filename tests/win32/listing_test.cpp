@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "win32_file_system.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace pallwick::win32::testing {
 namespace {

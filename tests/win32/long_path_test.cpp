@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "win32_file_system.h"
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
 namespace pallwick::win32::testing {
 namespace {

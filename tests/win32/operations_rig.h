@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "component/tricks.h"
-#include "plain_objects.h"
-#include "temp_tree.h"
-#include "value_printer.h"
+#include "support/plain_objects.h"
+#include "support/temp_tree.h"
+#include "support/value_printer.h"
 #include "win32_file_system.h"
 
 namespace pallwick {

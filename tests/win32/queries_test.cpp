@@ -5,8 +5,8 @@
 
 #include "platform/win32/file_time.h"
 #include "win32_file_system.h"
+#include "support/temp_tree.h"
 #include "win32_support/raii.h"
-#include "temp_tree.h"
 
 namespace pallwick::win32::testing {
 namespace {

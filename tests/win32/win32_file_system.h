@@ -1,6 +1,9 @@
 #pragma once
 // The shared enumeration over a Win32 reader of its own, as each of the DLL's threads holds them.
 
+#include <cstdint>
+#include <vector>
+
 #include "component/file_system.h"
 #include "platform/win32/win32_reader.h"
 
@@ -15,5 +18,8 @@ class Win32FileSystem : private OwnReader, public FileSystem {
  public:
   Win32FileSystem() : FileSystem(reader) {}
 };
+
+// Every name an enumeration gives, ListFirst then ListNext until "", sorted; failures end the test.
+std::vector<Text> ListAll(FileSystem& fs, const Text& pattern, std::uint16_t mask);
 
 }  // namespace pallwick::win32::testing

@@ -7,6 +7,7 @@
 
 #include "client_objects.h"
 #include "temp_tree.h"
+#include "tricks_calls.h"
 
 namespace e2e {
 namespace {
@@ -29,13 +30,6 @@ VARIANT_BOOL Answer(HRESULT (STDMETHODCALLTYPE ITricksLayout::*operation)(VARIAN
                   Variant argument) {
   VARIANT_BOOL answer = 1;
   EXPECT_EQ(S_OK, (t->*operation)(argument.get(), &answer));
-  return answer;
-}
-
-VARIANT_BOOL Copy(ITricksLayout* t, const std::wstring& destination, const std::wstring& source) {
-  Variant d(destination), s(source);
-  VARIANT_BOOL answer = 1;
-  EXPECT_EQ(S_OK, t->CopyFile(d.get(), s.get(), &answer));
   return answer;
 }
 

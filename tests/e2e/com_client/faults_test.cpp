@@ -9,6 +9,7 @@
 
 #include "client_objects.h"
 #include "temp_tree.h"
+#include "tricks_calls.h"
 
 namespace e2e {
 namespace {
@@ -45,13 +46,6 @@ std::set<std::wstring> NamesIn(const std::wstring& folder) {
     if (std::wstring(entry.cFileName) != L"." && std::wstring(entry.cFileName) != L"..") names.insert(entry.cFileName);
   } while (FindNextFileW(find.get(), &entry));
   return names;
-}
-
-VARIANT_BOOL Copy(ITricksLayout* t, const std::wstring& destination, const std::wstring& source) {
-  Variant d(destination), s(source);
-  VARIANT_BOOL answer = 1;
-  EXPECT_EQ(S_OK, t->CopyFile(d.get(), s.get(), &answer));
-  return answer;
 }
 
 void ScanRecursive(ITricksLayout* t, const std::wstring& path) {

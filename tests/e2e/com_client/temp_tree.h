@@ -1,17 +1,17 @@
 #pragma once
-// A directory tree under %TEMP% for one test, removed with everything in it when the test ends.
+// A directory tree under %TEMP% for one test, removed with everything in it when the test ends; the
+// suites' shared scratch tree in the client's wide texts. A step that fails throws.
 
 #include <cstddef>
 #include <string>
+
+#include "support/temp_tree.h"
 
 namespace e2e {
 
 class TempTree {
  public:
   TempTree();
-  ~TempTree();
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
 
   const std::wstring& root() const { return root_; }
   std::wstring Path(const std::wstring& relative) const { return root_ + L"\\" + relative; }
@@ -21,6 +21,7 @@ class TempTree {
   void FillSample() const;
 
  private:
+  pallwick::win32::testing::TempTree tree_;
   std::wstring root_;
 };
 

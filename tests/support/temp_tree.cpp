@@ -1,6 +1,5 @@
-#include "temp_tree.h"
+#include "support/temp_tree.h"
 
-#include <gtest/gtest.h>
 #include <winioctl.h>
 
 #include <algorithm>
@@ -107,18 +106,6 @@ std::vector<Text> TempTree::Names(std::u16string_view relative) const {
     const Text name = Narrow(data.cFileName);
     if (name != u"." && name != u"..") names.push_back(name);
   }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<Text> ListAll(FileSystem& fs, const Text& pattern, std::uint16_t mask) {
-  std::vector<Text> names;
-  Outcome<Text> name = fs.ListFirst(pattern, mask);
-  while (name && !name.value().empty()) {
-    names.push_back(name.value());
-    name = fs.ListNext();
-  }
-  if (!name) ADD_FAILURE() << "listing failed: " << ::testing::PrintToString(name.error().description);
   std::sort(names.begin(), names.end());
   return names;
 }

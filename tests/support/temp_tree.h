@@ -1,6 +1,7 @@
 #pragma once
 // A scratch directory under the user's temp folder, made for one test and removed with everything in
-// it afterwards. It works with the platform directly, never through the services under test.
+// it afterwards. It works with the platform directly, never through the services under test, and a
+// step that fails throws, so a test never runs on a tree it did not get.
 
 #include <windows.h>
 
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "component/outcome.h"
-#include "component/file_system.h"
 
 namespace pallwick::win32::testing {
 
@@ -38,8 +38,5 @@ class TempTree {
 
 // `path` (absolute, backslashes only) in the long-path form.
 std::wstring Native(const Text& path);
-
-// Every name an enumeration gives, ListFirst then ListNext until "", sorted; failures end the test.
-std::vector<Text> ListAll(FileSystem& fs, const Text& pattern, std::uint16_t mask);
 
 }  // namespace pallwick::win32::testing
