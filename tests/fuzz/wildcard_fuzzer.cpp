@@ -1,7 +1,8 @@
-// The in-memory file system's wildcard matcher against the platform's. At start-up every case of
-// the table recorded with FindFirstFileW under Wine (wildcard_table.tsv, see record/README.md) must
-// agree with MatchesWildcard or fall under one of the explained differences below; then each input
-// checks invariants and a plain dynamic-programming matcher on decoded names and patterns.
+// The portable wildcard matcher (the in-memory reader's, and deletion's own-name test) against the
+// platform's. At start-up every case of the table recorded with FindFirstFileW under Wine
+// (wildcard_table.tsv, see record/README.md) must agree with MatchesWildcard or fall under one of the
+// explained differences below; then each input checks invariants and a plain dynamic-programming
+// matcher on decoded names and patterns.
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "component/name_matching.h"
 #include "fuzz_support.h"
 
 namespace {
