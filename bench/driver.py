@@ -31,6 +31,7 @@ TOOLS = {"x86": "syswow64", "x64": "system32"}  # each architecture's own cscrip
 DEEP_DEPTH, DEEP_FAN_OUT, DEEP_FILES = 5, 6, 8
 WIDE_ENTRIES = 4000
 FLAT_FILES = 100_000
+MILLION_DIRS, MILLION_FILES = 1000, 1000  # files in each directory
 
 
 def deep_file_name(i):
@@ -66,7 +67,18 @@ def make_flat(root):
         (root / f"file{i:06}.txt").write_bytes(b"f" * flat_length(i))
 
 
-TREES = {"deep": make_deep, "wide": make_wide, "flat": make_flat}
+def make_million(root):
+    # Empty files: the tree costs inodes and directory blocks, no data.
+    root.mkdir()
+    for d in range(MILLION_DIRS):
+        directory = root / f"dir{d:03}"
+        directory.mkdir()
+        for i in range(MILLION_FILES):
+            (directory / f"file{i:03}.{'txt' if i % 2 else 'dat'}").touch()
+
+
+TREES = {"deep": make_deep, "wide": make_wide, "flat": make_flat, "million": make_million}
+WITHOUT_FSO = {"million"}  # the FileSystemObject walk of 10^6 files would take most of a round
 
 DEEP_DIRS = sum(DEEP_FAN_OUT**level for level in range(DEEP_DEPTH + 1))  # 9,331 with the top
 EXPECTED = {
@@ -85,13 +97,16 @@ EXPECTED = {
     ("wide", "DirScanSimple"): str(WIDE_ENTRIES),
     ("flat", "FileScanSimple *.*"): str(FLAT_FILES),
     ("flat", "GetProperties"): str(sum(flat_length(i) for i in range(FLAT_FILES))),
+    ("million", "raw"): f"dirs={MILLION_DIRS} files={MILLION_DIRS * MILLION_FILES}",
+    ("million", "FileScanRecursive *.*"): str(MILLION_DIRS * MILLION_FILES),
 }
 
 
-def ensure_trees(drive_root):
-    """Makes each tree once; a tree's marker file says it was finished."""
+def ensure_trees(drive_root, trees):
+    """Makes each tree once; a tree's marker file says it was finished, so later runs reuse it."""
     drive_root.mkdir(parents=True, exist_ok=True)
-    for name, make in TREES.items():
+    for name in trees:
+        make = TREES[name]
         root, marker = drive_root / name, drive_root / f"{name}.ready"
         if marker.exists():
             continue
@@ -121,6 +136,36 @@ def vm_hwm(pid):
     raise RuntimeError(f"no VmHWM for process {pid}")
 
 
+class Server:
+    """The prefix's one wineserver for the whole run, started here so that its CPUs can be set.
+
+    A Wine program waits on its server for most of what it asks the platform, so on a busy machine
+    where the client and the server run matters: pinned, both share one CPU and never wait for the
+    scheduler to wake the other on another one."""
+
+    def __init__(self, env, scratch):
+        self.all_cpus = os.sched_getaffinity(0)
+        self.cpus = self.all_cpus
+        with open(scratch / "wineserver.log", "w") as log:
+            self.process = subprocess.Popen(["wineserver", "--foreground", "--persistent"], stdin=subprocess.DEVNULL,
+                                            stdout=log, stderr=log, env=env)
+        time.sleep(0.5)
+        if self.process.poll() is not None:
+            raise RuntimeError(f"wineserver ended at once ({self.process.returncode}): see {log.name}")
+        self.env = env
+
+    def run_on(self, cpus):
+        if cpus == self.cpus:
+            return
+        for task in Path(f"/proc/{self.process.pid}/task").iterdir():
+            os.sched_setaffinity(int(task.name), cpus)
+        self.cpus = cpus
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, check=False)
+        self.process.wait(timeout=60)
+
+
 @dataclass
 class Job:
     arch: str
@@ -129,30 +174,33 @@ class Job:
     client: str  # "C++" or "VBScript"
     command: list
     probe: Path = None  # VBScript memory probe: files <probe>.idle and <probe>.done
+    pinned: bool = False  # the program and the server on one CPU
     samples: list = field(default_factory=list)  # one dict of parsed fields per run
 
     @property
     def key(self):
-        return (self.arch, self.tree, self.contender, self.client)
+        return (self.arch, self.tree, self.contender, self.client, self.pinned)
 
 
-def run_job(job, env, timeout, scratch):
+def run_job(job, server, pin_cpu, timeout, scratch):
     """Runs one measurement and records its parsed output line.
 
     The output goes to files, not pipes: the Wine services that the first program of a prefix starts
     inherit its handles and outlive it, so a pipe would never reach its end."""
+    server.run_on({pin_cpu} if job.pinned else server.all_cpus)
+    command = (["taskset", "--cpu-list", str(pin_cpu)] if job.pinned else []) + job.command
     probe_peaks = {}
     if job.probe:
         for moment in ("idle", "done"):
             job.probe.with_suffix("." + moment).unlink(missing_ok=True)
     out_path, err_path = scratch / "stdout.txt", scratch / "stderr.txt"
     with open(out_path, "w") as out, open(err_path, "w") as err:
-        process = subprocess.Popen(job.command, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=env)
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=server.env)
     deadline = time.monotonic() + timeout
     try:
         while process.poll() is None:
             if time.monotonic() > deadline:
-                raise RuntimeError(f"{' '.join(job.command)} took more than {timeout} s")
+                raise RuntimeError(f"{' '.join(command)} took more than {timeout} s")
             if job.probe:
                 for moment in ("idle", "done"):
                     if moment not in probe_peaks and moment in out_path.read_text().split():
@@ -165,7 +213,7 @@ def run_job(job, env, timeout, scratch):
             process.wait()
     lines = [line.strip() for line in out_path.read_text().splitlines() if "=" in line]
     if process.returncode != 0 or not lines:
-        raise RuntimeError(f"{' '.join(job.command)} failed ({process.returncode}): {err_path.read_text().strip()}")
+        raise RuntimeError(f"{' '.join(command)} failed ({process.returncode}): {err_path.read_text().strip()}")
     fields = parse_fields(lines[-1])
     if job.probe:
         fields["host_idle"] = probe_peaks["idle"]
@@ -177,7 +225,7 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
-def make_jobs(arch, programs, bench_dir, drive_root):
+def make_jobs(arch, programs, bench_dir, drive_root, trees):
     loader = LOADERS[arch]
     tools = Path(os.environ["WINEPREFIX"]) / "drive_c" / "windows" / TOOLS[arch]
     raw_walk, dispatch = str(programs / "raw_walk.exe"), str(programs / "dispatch_bench.exe")
@@ -189,6 +237,8 @@ def make_jobs(arch, programs, bench_dir, drive_root):
         return f"C:\\bench\\{tree}"
 
     def pallwick(tree, method, pattern=None, probe=None):
+        if tree not in trees:
+            return
         contender = f"{method} {pattern}" if pattern else method
         jobs.append(Job(arch, tree, contender, "C++",
                         [loader, dispatch, "call", method, tree_path(tree)] + ([pattern] if pattern else [])))
@@ -197,11 +247,14 @@ def make_jobs(arch, programs, bench_dir, drive_root):
             vbs.append(f"C:\\bench\\{probe.name}")
         jobs.append(Job(arch, tree, contender, "VBScript", vbs, probe=probe))
 
-    for tree in TREES:
+    for tree in (tree for tree in TREES if tree in trees):
         jobs.append(Job(arch, tree, "raw", "C++", [loader, raw_walk, tree_path(tree), "recursive"]))
-        jobs.append(Job(arch, tree, "fso", "VBScript", cscript + [fso_script, tree_path(tree)]))
-    jobs.append(Job(arch, "wide", "raw1", "C++", [loader, raw_walk, tree_path("wide"), "one-level"]))
-    jobs.append(Job(arch, "deep", "raw2", "C++", [loader, raw_walk, tree_path("deep"), "two-pass"]))
+        if tree not in WITHOUT_FSO:
+            jobs.append(Job(arch, tree, "fso", "VBScript", cscript + [fso_script, tree_path(tree)]))
+    if "wide" in trees:
+        jobs.append(Job(arch, "wide", "raw1", "C++", [loader, raw_walk, tree_path("wide"), "one-level"]))
+    if "deep" in trees:
+        jobs.append(Job(arch, "deep", "raw2", "C++", [loader, raw_walk, tree_path("deep"), "two-pass"]))
     pallwick("deep", "DirScanRecursive")
     pallwick("deep", "FileScanRecursive", "*.*", probe=drive_root / f"probe-{arch}")
     pallwick("deep", "FileScanRecursive", "*.txt")
@@ -209,9 +262,15 @@ def make_jobs(arch, programs, bench_dir, drive_root):
     pallwick("wide", "DirScanSimple")
     pallwick("flat", "FileScanSimple", "*.*")
     pallwick("flat", "GetProperties")
-    for entries in (100_000, 1_000_000):
-        jobs.append(Job(arch, "collections", str(entries), "C++", [loader, dispatch, "collections", str(entries)]))
+    pallwick("million", "FileScanRecursive", "*.*")
+    if "collections" in trees:
+        for entries in (100_000, 1_000_000):
+            jobs.append(Job(arch, "collections", str(entries), "C++", [loader, dispatch, "collections", str(entries)]))
     return jobs
+
+
+def pinned_twin(job):
+    return Job(job.arch, job.tree, job.contender, job.client, job.command, probe=job.probe, pinned=True)
 
 
 # --- the table -------------------------------------------------------------------------------------
@@ -226,17 +285,28 @@ TARGETS = {  # (tree, contender): most times the raw walk
     ("wide", "DirScanSimple"): 1.3,
     ("flat", "FileScanSimple *.*"): 1.3,
     ("flat", "GetProperties"): 1.5,
+    ("million", "FileScanRecursive *.*"): 1.3,
+}
+FSO_TARGETS = {  # (tree, contender): most times the FileSystemObject walk of the same tree
+    ("deep", "FileScanRecursive *.*"): 1.0,
 }
 COLLECTION_STEPS = [("add", "DirList.Add keyed paths", "added", lambda n: n),
                     ("foreach", "For Each over DirList", "enumerated", lambda n: n),
                     ("remove", "RemoveFromDirList (half match)", "kept", lambda n: n // 2),
                     ("clean", "CleanDirList", "left", lambda n: 0)]
 COLLECTION_TARGET = 15.0
-MEMORY_TARGET_MIB = 64
+MEMORY_TARGET_MIB = 64  # growth during the listing of "deep"
+MEMORY_PER_FILE_TARGET = {"x64": 300}  # bytes of growth per listed file
+MEMORY_ROWS = [("deep", "VBScript", "cscript peak", "VmHWM"),
+               ("deep", "C++", "C++ client peak", "PeakWorkingSetSize"),
+               ("million", "C++", "C++ client peak", "PeakWorkingSetSize")]
 
 
-def median_of(job, name="seconds"):
-    return statistics.median(float(sample[name]) for sample in job.samples)
+def figure(job, name="seconds"):
+    """The median of a measurement and its spread, (slowest - fastest) / median."""
+    values = [float(sample[name]) for sample in job.samples]
+    median = statistics.median(values)
+    return median, (max(values) - min(values)) / median if median > 0 else 0.0
 
 
 def result_text(job):
@@ -245,69 +315,107 @@ def result_text(job):
     return sample["result"] if "result" in sample else f"dirs={sample['dirs']} files={sample['files']}"
 
 
-def build_rows(jobs, arches):
-    """Rows of (arch, line, median, ratio, target, verdict)."""
+def wrong_result(job):
+    expected, got = EXPECTED.get((job.tree, job.contender)), result_text(job)
+    return None if expected is None or got == expected else f"WRONG RESULT {got} (expected {expected})"
+
+
+def verdict_of(checks):
+    return ("PASS" if all(checks) else "MISS") if checks else ""
+
+
+def build_rows(jobs, arches, modes):
+    """Rows of (arch, line, one (median, spread, ratio) triple per mode, target, verdict)."""
     by_key = {job.key: job for job in jobs}
     rows = []
+    blank = ("", "", "")
     for arch in arches:
-        for tree in TREES:
-            raw = by_key[(arch, tree, "raw", "C++")]
-            raw_seconds = median_of(raw)
-            fso_seconds = median_of(by_key[(arch, tree, "fso", "VBScript")])
-            for job in (job for job in jobs if job.arch == arch and job.tree == tree):
-                seconds = median_of(job)
+        trees = [tree for tree in TREES if (arch, tree, "raw", "C++", False) in by_key]
+        for tree in trees:
+            for job in (job for job in jobs if job.arch == arch and job.tree == tree and not job.pinned):
+                cells, verdicts, wrong = [], [], None
+                for pinned in modes:
+                    measured = by_key[job.key[:4] + (pinned,)]
+                    raw_seconds = figure(by_key[(arch, tree, "raw", "C++", pinned)])[0]
+                    fso = by_key.get((arch, tree, "fso", "VBScript", pinned))
+                    seconds, spread = figure(measured)
+                    cells.append((f"{seconds:.3f} s", f"{spread:.0%}", f"{seconds / raw_seconds:.2f}x"))
+                    checks = []
+                    if (tree, job.contender) in TARGETS:
+                        checks.append(seconds <= TARGETS[(tree, job.contender)] * raw_seconds)
+                    if (tree, job.contender) in FSO_TARGETS and fso:
+                        checks.append(seconds <= FSO_TARGETS[(tree, job.contender)] * figure(fso)[0])
+                    verdicts.append(verdict_of(checks))
+                    wrong = wrong or wrong_result(measured)
+                target = []
+                if (tree, job.contender) in TARGETS:
+                    target.append(f"<= {TARGETS[(tree, job.contender)]}x raw")
+                if (tree, job.contender) in FSO_TARGETS:
+                    target.append(f"<= {FSO_TARGETS[(tree, job.contender)]}x FSO walk")
                 label = LABELS.get(job.contender, f"{job.contender} from {job.client}")
-                target, verdicts = "", []
-                limit = TARGETS.get((tree, job.contender))
-                if limit:
-                    target = f"<= {limit}x raw"
-                    verdicts.append(seconds <= limit * raw_seconds)
-                if (tree, job.contender) == ("deep", "FileScanRecursive *.*"):
-                    target += ", < FSO walk"
-                    verdicts.append(seconds < fso_seconds)
-                verdict = ("PASS" if all(verdicts) else "MISS") if verdicts else ""
-                expected, got = EXPECTED.get((tree, job.contender)), result_text(job)
-                if expected is not None and got != expected:
-                    verdict = f"WRONG RESULT {got} (expected {expected})"
-                rows.append((arch, f"{tree}: {label}", f"{seconds:.3f} s", f"{seconds / raw_seconds:.2f}x", target, verdict))
-        small = by_key[(arch, "collections", "100000", "C++")]
-        large = by_key[(arch, "collections", "1000000", "C++")]
-        for step, label, check, expected in COLLECTION_STEPS:
-            t_small, t_large = median_of(small, step), median_of(large, step)
-            ratio = t_large / t_small if t_small > 0 else float("inf")
-            verdict = "PASS" if ratio <= COLLECTION_TARGET else "MISS"
-            for job, entries in ((small, 100_000), (large, 1_000_000)):
-                got = int(job.samples[-1][check])
-                if got != expected(entries):
-                    verdict = f"WRONG RESULT {check}={got} at {entries} (expected {expected(entries)})"
-            rows.append((arch, f"collections: {label}, 10^5 / 10^6", f"{t_small:.3f} s / {t_large:.3f} s",
-                         f"{ratio:.1f}x", f"10^6 <= {COLLECTION_TARGET:g}x 10^5", verdict))
-        memory = by_key[(arch, "deep", "FileScanRecursive *.*", "VBScript")]
-        host = statistics.median((s["host_peak"] - s["host_idle"]) / MIB for s in memory.samples)
-        idle = statistics.median(s["host_idle"] / MIB for s in memory.samples)
-        rows.append((arch, "memory: cscript peak during deep FileScanRecursive *.* (VmHWM)",
-                     f"+{host:.1f} MiB", f"idle {idle:.1f} MiB", f"< +{MEMORY_TARGET_MIB} MiB",
-                     "PASS" if host < MEMORY_TARGET_MIB else "MISS"))
-        client = by_key[(arch, "deep", "FileScanRecursive *.*", "C++")]
-        grown = statistics.median((int(s["peak"]) - int(s["peak_idle"])) / MIB for s in client.samples)
-        idle = statistics.median(int(s["peak_idle"]) / MIB for s in client.samples)
-        rows.append((arch, "memory: C++ client peak during deep FileScanRecursive *.* (PeakWorkingSetSize)",
-                     f"+{grown:.1f} MiB", f"idle {idle:.1f} MiB", f"< +{MEMORY_TARGET_MIB} MiB",
-                     "PASS" if grown < MEMORY_TARGET_MIB else "MISS"))
+                verdict = wrong or " / ".join(verdicts) if any(verdicts) or wrong else ""
+                rows.append((arch, f"{tree}: {label}", cells, ", ".join(target), verdict))
+        if (arch, "collections", "100000", "C++", False) in by_key:
+            for step, label, check, expected in COLLECTION_STEPS:
+                cells, verdicts, wrong = [], [], None
+                for pinned in modes:
+                    small = by_key[(arch, "collections", "100000", "C++", pinned)]
+                    large = by_key[(arch, "collections", "1000000", "C++", pinned)]
+                    (t_small, _), (t_large, spread) = figure(small, step), figure(large, step)
+                    ratio = t_large / t_small if t_small > 0 else float("inf")
+                    cells.append((f"{t_small:.3f} s / {t_large:.3f} s", f"{spread:.0%}", f"{ratio:.1f}x"))
+                    verdicts.append(verdict_of([ratio <= COLLECTION_TARGET]))
+                    for job, entries in ((small, 100_000), (large, 1_000_000)):
+                        got = int(job.samples[-1][check])
+                        if got != expected(entries):
+                            wrong = f"WRONG RESULT {check}={got} at {entries} (expected {expected(entries)})"
+                rows.append((arch, f"collections: {label}, 10^5 / 10^6", cells,
+                             f"10^6 <= {COLLECTION_TARGET:g}x 10^5", wrong or " / ".join(verdicts)))
+        for tree, client, what, source in MEMORY_ROWS:
+            job = by_key.get((arch, tree, "FileScanRecursive *.*", client, False))
+            if not job:
+                continue
+            if client == "VBScript":
+                grown = statistics.median(s["host_peak"] - s["host_idle"] for s in job.samples)
+                idle = statistics.median(s["host_idle"] for s in job.samples)
+            else:
+                grown = statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
+                idle = statistics.median(int(s["peak_idle"]) for s in job.samples)
+            per_file = grown / int(EXPECTED[(tree, "FileScanRecursive *.*")])
+            target, checks = [], []
+            if tree == "deep":
+                target.append(f"< +{MEMORY_TARGET_MIB} MiB")
+                checks.append(grown < MEMORY_TARGET_MIB * MIB)
+            if arch in MEMORY_PER_FILE_TARGET:
+                target.append(f"<= {MEMORY_PER_FILE_TARGET[arch]} B per file")
+                checks.append(per_file <= MEMORY_PER_FILE_TARGET[arch])
+            cells = [(f"+{grown / MIB:.1f} MiB", f"{per_file:.0f} B per file", f"idle {idle / MIB:.1f} MiB")]
+            rows.append((arch, f"memory: {what} during {tree} FileScanRecursive *.* ({source})",
+                         cells + [blank] * (len(modes) - 1), ", ".join(target), verdict_of(checks)))
     return rows
 
 
-HEADER = ("arch", "measurement", "median", "vs raw", "target", "verdict")
+def header(modes):
+    cells = []
+    for pinned in modes:
+        prefix = "pinned " if pinned else ""
+        cells += [f"{prefix}median", f"{prefix}spread", f"{prefix}vs raw"]
+    return ("arch", "measurement", *cells, "target", "verdict" + (" (unpinned / pinned)" if len(modes) > 1 else ""))
 
 
-def plain_table(rows):
-    widths = [max(len(str(row[i])) for row in [HEADER] + rows) for i in range(len(HEADER))]
+def flat_rows(rows):
+    return [(arch, line, *(cell for triple in cells for cell in triple), target, verdict)
+            for arch, line, cells, target, verdict in rows]
+
+
+def plain_table(head, rows):
+    widths = [max(len(str(row[i])) for row in [head] + rows) for i in range(len(head))]
     return "\n".join("  ".join(str(cell).ljust(width) for cell, width in zip(row, widths)).rstrip()
-                     for row in [HEADER] + rows)
+                     for row in [head] + rows)
 
 
-def markdown_table(rows):
-    lines = ["| " + " | ".join(HEADER) + " |", "|" + "---|" * len(HEADER)]
+def markdown_table(head, rows):
+    lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
     lines += ["| " + " | ".join(str(cell) for cell in row) + " |" for row in rows]
     return "\n".join(lines)
 
@@ -319,50 +427,66 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--builds", type=Path, required=True, help="folder holding bench-x86 and bench-x64")
     parser.add_argument("--out", type=Path, required=True, help="folder for results.md and results.json")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=5, help="rounds (default 5)")
     parser.add_argument("--arch", action="append", choices=sorted(LOADERS), help="default: both")
+    parser.add_argument("--tree", action="append", choices=list(TREES) + ["collections"],
+                        help="measure only this tree (repeatable; default: every tree and the collections)")
+    parser.add_argument("--pin", nargs="?", type=int, const=-1, metavar="CPU",
+                        help="also run every contender with its wineserver on one CPU (default: the last one "
+                             "this process may use), and report those figures beside the unpinned ones")
     parser.add_argument("--timeout", type=int, default=600, help="seconds allowed for one measurement")
     parser.add_argument("--order", type=int, default=1,
                         help="chooses the orders of the contenders, round by round (the same number, the same orders)")
     options = parser.parse_args()
     arches = options.arch or ["x86", "x64"]
+    trees = options.tree or list(TREES) + ["collections"]
+    modes = [False] if options.pin is None else [False, True]
+    pin_cpu = max(os.sched_getaffinity(0)) if options.pin in (None, -1) else options.pin
     bench_dir = Path(__file__).resolve().parent
     drive_root = Path(os.environ["WINEPREFIX"]) / "drive_c" / "bench"
     env = dict(os.environ)
 
     started = time.monotonic()
     options.out.mkdir(parents=True, exist_ok=True)
-    ensure_trees(drive_root)
+    ensure_trees(drive_root, [tree for tree in TREES if tree in trees])
     jobs = [job for arch in arches
-            for job in make_jobs(arch, options.builds / f"bench-{arch}" / "bench", bench_dir, drive_root)]
+            for job in make_jobs(arch, options.builds / f"bench-{arch}" / "bench", bench_dir, drive_root, trees)]
+    if len(modes) > 1:
+        jobs += [pinned_twin(job) for job in jobs]
+    print(f"load before: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}"
+          + (f"; pinned runs on CPU {pin_cpu}" if len(modes) > 1 else ""), flush=True)
 
-    # One untimed walk of each tree first, so that no contender pays for a cold cache.
-    for job in jobs:
-        if job.contender == "raw":
-            run_job(job, env, options.timeout, options.out)
-            job.samples.clear()
+    server = Server(env, options.out)
+    try:
+        # One untimed walk of each tree first, so that no contender pays for a cold cache.
+        for job in jobs:
+            if job.contender == "raw" and not job.pinned:
+                run_job(job, server, pin_cpu, options.timeout, options.out)
+                job.samples.clear()
 
-    # Shuffled rather than rotated: a rotation keeps every contender behind the same one, so whatever
-    # one program leaves behind (a busy server, a cache it filled) would weigh on the same figure in
-    # every round. The same --order gives the same orders, so that a run can be repeated as it was.
-    order = random.Random(options.order)
-    for round_number in range(options.runs):
-        for job in order.sample(jobs, len(jobs)):
-            run_job(job, env, options.timeout, options.out)
-        print(f"round {round_number + 1} of {options.runs} done after {time.monotonic() - started:.0f} s",
-              flush=True)
+        # Shuffled rather than rotated: a rotation keeps every contender behind the same one, so whatever
+        # one program leaves behind (a busy server, a cache it filled) would weigh on the same figure in
+        # every round. The same --order gives the same orders, so that a run can be repeated as it was.
+        order = random.Random(options.order)
+        for round_number in range(options.runs):
+            for job in order.sample(jobs, len(jobs)):
+                run_job(job, server, pin_cpu, options.timeout, options.out)
+            print(f"round {round_number + 1} of {options.runs} done after {time.monotonic() - started:.0f} s, "
+                  f"load {os.getloadavg()[0]:.2f}", flush=True)
+    finally:
+        server.stop()
 
-    rows = build_rows(jobs, arches)
+    head, rows = header(modes), flat_rows(build_rows(jobs, arches, modes))
     print()
-    print(plain_table(rows))
-    (options.out / "results.md").write_text(markdown_table(rows) + "\n")
+    print(plain_table(head, rows))
+    (options.out / "results.md").write_text(markdown_table(head, rows) + "\n")
     (options.out / "results.json").write_text(json.dumps(
-        [{"arch": j.arch, "tree": j.tree, "contender": j.contender, "client": j.client, "samples": j.samples}
-         for j in jobs], indent=1) + "\n")
+        [{"arch": j.arch, "tree": j.tree, "contender": j.contender, "client": j.client, "pinned": j.pinned,
+          "samples": j.samples} for j in jobs], indent=1) + "\n")
     print(f"\n{options.runs} runs of each in {time.monotonic() - started:.0f} s; "
           f"tables in {options.out / 'results.md'}")
     # A missed target is a finding for the table; a wrong result means a figure measured nothing.
-    return 1 if any(row[5].startswith("WRONG") for row in rows) else 0
+    return 1 if any(row[-1].startswith("WRONG") for row in rows) else 0
 
 
 if __name__ == "__main__":
