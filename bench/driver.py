@@ -279,16 +279,16 @@ LABELS = {"raw": "raw FindFirstFileExW walk (floor)", "raw1": "raw one-level lis
           "raw2": "raw two-pass walk: directories, then *.* in each",
           "fso": "FileSystemObject walk"}
 TARGETS = {  # (tree, contender): most times the raw walk
-    ("deep", "DirScanRecursive"): 1.3,
-    ("deep", "FileScanRecursive *.*"): 2.2,
-    ("wide", "DirScanRecursive"): 1.3,
+    ("deep", "DirScanRecursive"): 1.15,
+    ("deep", "FileScanRecursive *.*"): 1.2,
+    ("wide", "DirScanRecursive"): 1.15,
     ("wide", "DirScanSimple"): 1.3,
     ("flat", "FileScanSimple *.*"): 1.3,
     ("flat", "GetProperties"): 1.5,
     ("million", "FileScanRecursive *.*"): 1.3,
 }
 FSO_TARGETS = {  # (tree, contender): most times the FileSystemObject walk of the same tree
-    ("deep", "FileScanRecursive *.*"): 1.0,
+    ("deep", "FileScanRecursive *.*"): 0.6,
 }
 COLLECTION_STEPS = [("add", "DirList.Add keyed paths", "added", lambda n: n),
                     ("foreach", "For Each over DirList", "enumerated", lambda n: n),
