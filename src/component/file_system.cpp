@@ -24,11 +24,23 @@ Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
   returned_ = 0;
   if (pattern.empty()) return Failure(failure::kBadFileName);
   if (auto bad = Unusable(pattern)) return *bad;
-  Outcome<Listing> read = reader_.ReadListing(pattern, mask);
-  if (!read) return read.error();
-  auto listing = std::make_shared<const Listing>(std::move(read).value());
+  std::optional<Listing> read = kept_ && mask == mask::kFiles ? kept_->Take(pattern) : std::nullopt;
+  if (!read) {
+    Outcome<Listing> fresh = reader_.ReadListing(pattern, mask);
+    if (!fresh) return fresh.error();
+    if (kept_ && mask == mask::kFilesAndDirectories) kept_->Keep(fresh.value());
+    read = std::move(fresh).value();
+  }
+  auto listing = std::make_shared<const Listing>(std::move(*read));
   if (listing->entries.empty() && listing->broken_off) return *listing->broken_off;
   return StandOn(std::move(listing), 1);
+}
+
+void FileSystem::KeepFileListings(bool keep) {
+  if (keep)
+    kept_.emplace();
+  else
+    kept_.reset();
 }
 
 Outcome<Text> FileSystem::ListNext() {

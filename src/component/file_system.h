@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "component/directory_reader.h"
+#include "component/kept_file_listings.h"
 
 namespace pallwick {
 
@@ -38,6 +40,12 @@ class FileSystem {
 
   // The listing of the enumeration in progress (null when none is), to Resume later.
   std::shared_ptr<const Listing> CurrentListing() const { return current_; }
+  // While kept, every listing of files and sub-directories read from then on also keeps its ordinary
+  // files, and a ListFirst of ordinary files with the name part "*" or "*.*" in one of those
+  // directories takes them, once, instead of reading the directory again. Ending the keeping frees
+  // whatever is left.
+  void KeepFileListings(bool keep);
+
   // Makes `listing` the enumeration in progress again, standing on its entry `position` (1-based), as
   // if it had been started afresh and stepped forward; answers that entry's name ("" past the end).
   Text Resume(std::shared_ptr<const Listing> listing, std::size_t position);
@@ -64,6 +72,7 @@ class FileSystem {
   DirectoryReader& reader_;
   std::shared_ptr<const Listing> current_;
   std::size_t returned_ = 0;  // entries of current_ handed out so far
+  std::optional<KeptFileListings> kept_;  // only while keeping
   EnumerationTally tally_;
 };
 

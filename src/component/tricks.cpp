@@ -24,6 +24,7 @@ void Tricks::RecordWithoutEvent(const ErrorRecord& failure) {
 void Tricks::Record(const ErrorRecord& failure) {
   RecordWithoutEvent(failure);
   error_src = failure.source;
+  ++error_events_;
   events_.ErrorEvent();
 }
 

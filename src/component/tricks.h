@@ -52,6 +52,8 @@ class Tricks {
   void Record(const ErrorRecord& failure);
   // Records the number and text of a failure without raising ErrorEvent; error_src keeps what it held.
   void RecordWithoutEvent(const ErrorRecord& failure);
+  // How many ErrorEvents this object has raised: a sink runs only inside one.
+  std::uint64_t ErrorEventsRaised() const { return error_events_; }
 
   // A step that calls a private operation: a failure escaping it is recorded here.
   template <class Step>
@@ -80,6 +82,7 @@ class Tricks {
   std::shared_ptr<Collection> file_list_;
   std::shared_ptr<Collection> sub_dir_list_;
   std::shared_ptr<ItemDesc> this_item_;
+  std::uint64_t error_events_ = 0;
 };
 
 // Removes one trailing "/" or "\" from `text` itself and answers the text as it then stands.

@@ -1,6 +1,7 @@
 #include "listing/recursive_file_listing.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "listing/list_additions.h"
 #include "listing/list_emptying.h"
@@ -70,13 +71,49 @@ class FilePasses {
   bool skipping_ = false;
 };
 
+// The walk's own reads of the tree, kept for the file passes when the filter matches every name, so
+// that each directory is read once. Only as long as the call has raised no ErrorEvent: a sink runs
+// inside one and may change the tree or list elsewhere, and from then on the passes read the
+// directories afresh.
+class WalkReadsKept {
+ public:
+  WalkReadsKept(Tricks& tricks, const Value& filter, std::uint64_t events_at_start)
+      : tricks_(tricks), keeping_(MatchesEveryName(filter)), events_at_start_(events_at_start) {
+    if (keeping_) tricks_.Files().KeepFileListings(true);
+  }
+  ~WalkReadsKept() { Drop(); }
+  WalkReadsKept(const WalkReadsKept&) = delete;
+  WalkReadsKept& operator=(const WalkReadsKept&) = delete;
+
+  void DropOnceAnEventWasRaised() {
+    if (tricks_.ErrorEventsRaised() != events_at_start_) Drop();
+  }
+
+ private:
+  // Exactly "*" or "*.*": any other pattern, "*.htm" among them, is the platform's alone to answer,
+  // since it also matches generated short names.
+  static bool MatchesEveryName(const Value& filter) {
+    const Text* text = filter.AsText();
+    return text && (*text == u"*" || *text == u"*.*");
+  }
+  void Drop() {
+    if (std::exchange(keeping_, false)) tricks_.Files().KeepFileListings(false);
+  }
+
+  Tricks& tricks_;
+  bool keeping_;
+  const std::uint64_t events_at_start_;
+};
+
 }  // namespace
 
 void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
+  const std::uint64_t events_at_start = tricks.ErrorEventsRaised();
   tricks.CallPrivate([&] { CleanSubDirList(tricks); });
   tricks.NormalisePathArgument(strDir);
   const Value filter = strFilter;  // as it stood at the start, whatever a handler does to it later
   if (Status added = tricks.SubDirList()->Add(strDir, std::nullopt); !added) tricks.Record(added.error());
+  WalkReadsKept kept(tricks, filter, events_at_start);
   tricks.CallPrivate([&] { DirWalk(tricks, strDir, list_mode::kSubDirList); });
 
   // Every directory is collected before any file is listed, so no two enumerations are ever nested.
@@ -86,7 +123,10 @@ void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
     return;
   }
   FilePasses passes(tricks, filter);
-  for (std::int64_t pass = 1; pass <= count.value(); ++pass) passes.List(static_cast<std::int32_t>(pass));
+  for (std::int64_t pass = 1; pass <= count.value(); ++pass) {
+    kept.DropOnceAnEventWasRaised();
+    passes.List(static_cast<std::int32_t>(pass));
+  }
 }
 
 void CleanSubDirList(Tricks& tricks) { EmptyInPlace(tricks, &Tricks::SubDirList); }

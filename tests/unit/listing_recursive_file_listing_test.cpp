@@ -141,5 +141,87 @@ TEST_F(RecursiveListing, AFailureEscapingTheWalkIsRecordedBeforeTheFilesAreListe
   EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});
 }
 
+// Every file of the fixture, in the order "*.*" lists them.
+const Texts kEveryTreeFile{u"C:\\tree\\a.txt",       u"C:\\tree\\b.txt",         u"C:\\tree\\other.md",
+                           u"C:\\tree\\one\\c.txt",  u"C:\\tree\\one\\d.txt",    u"C:\\tree\\one\\deep\\e.txt",
+                           u"C:\\tree\\two.md\\f.txt", u"C:\\tree\\sub.txt\\g.txt"};
+constexpr std::size_t kTreeDirectories = 5;
+
+// With the facts in its listings, as the platform's are, so that a read tells files from directories.
+class OneReadListing : public RecursiveListing {
+ protected:
+  void SetUp() override {
+    RecursiveListing::SetUp();
+    rig.tree.RecordFacts(true);
+  }
+  void ScanEvery(const Value& filter) {
+    Value dir(u"C:\\tree");
+    FileScanRecursive(rig.tricks, dir, filter);
+  }
+};
+
+TEST_F(OneReadListing, AFilterOfEveryNameReadsEachDirectoryOnceAndAnyOtherTwice) {
+  rig.tree.AddFile(u"C:\\tree\\hidden.txt", 1, attribute::kArchive | attribute::kHidden);
+  rig.tree.AddFile(u"C:\\tree\\one\\system.md", 1, attribute::kArchive | attribute::kSystem);
+  const struct {
+    Value filter;
+    std::size_t reads;
+    Texts listed;
+  } cases[] = {
+      {Value(u"*.*"), kTreeDirectories, kEveryTreeFile},
+      {Value(u"*"), kTreeDirectories, kEveryTreeFile},
+      {Value(u"*.txt"), 2 * kTreeDirectories, kTreeFiles},
+      {Value(u"*.**"), 2 * kTreeDirectories, kEveryTreeFile},       // every name, but not in those words
+      {OpaqueWithText(u"*.*"), 2 * kTreeDirectories, kEveryTreeFile},  // only a text is taken at its word
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.filter));
+    rig.tricks.SetFileList(nullptr);
+    rig.ClearLog();
+    ScanEvery(c.filter);
+    EXPECT_EQ(rig.log.PhysicalReads(), c.reads);
+    EXPECT_EQ(FileList(), c.listed);
+    EXPECT_EQ(rig.files.Tally().starts, 2 * kTreeDirectories) << "every directory still has its listing call";
+  }
+  EXPECT_EQ(rig.events.count(), 0u);
+}
+
+TEST_F(OneReadListing, OnceAFailureIsRecordedTheFilesAreReadAfreshAndSeeWhatASinkChanged) {
+  rig.log.InjectFailure(Service::ReadListing, u"C:\\tree\\two.md\\", Injected(57), 1);
+  rig.events.handler = [&] { rig.tree.AddFile(u"C:\\tree\\late.txt"); };  // after the walk read C:\tree
+  ScanEvery(Value(u"*.*"));
+  Texts expected = kEveryTreeFile;
+  expected.insert(expected.begin() + 3, u"C:\\tree\\late.txt");
+  EXPECT_EQ(FileList(), expected);
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{57});
+  EXPECT_EQ(rig.log.PhysicalReads(), (kTreeDirectories - 1) + kTreeDirectories);
+}
+
+TEST_F(OneReadListing, AFailureInAFilePassSendsTheRemainingPassesToDisk) {
+  Refusing({u"C:\\tree\\one\\c.txt"});
+  rig.events.handler = [&] { rig.tree.AddFile(u"C:\\tree\\two.md\\late.txt"); };
+  ScanEvery(Value(u"*"));
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\other.md",
+                               u"C:\\tree\\one\\deep\\e.txt", u"C:\\tree\\two.md\\f.txt",
+                               u"C:\\tree\\two.md\\late.txt", u"C:\\tree\\sub.txt\\g.txt"}));
+  EXPECT_EQ(EventNumbers(rig.events), Numbers{70});
+  EXPECT_EQ(rig.log.PhysicalReads(), kTreeDirectories + 3) << "one\\deep, two.md and sub.txt read again";
+}
+
+TEST_F(OneReadListing, ASinkListingFromInsideAnEventSeesWhatItWouldWithTwoReads) {
+  rig.tree.AddFile(u"C:\\small\\s.txt");
+  Refusing({u"C:\\tree\\b.txt"});
+  bool nested = false;
+  rig.events.handler = [&] {
+    if (std::exchange(nested, true)) return;
+    Value small(u"C:\\small");
+    FileScanRecursive(rig.tricks, small, Value(u"*.*"));  // leaves SubDirList holding C:\small alone
+  };
+  ScanEvery(Value(u"*.*"));
+  EXPECT_EQ(FileList(), (Texts{u"C:\\tree\\a.txt", u"C:\\small\\s.txt"}));
+  EXPECT_EQ(EventNumbers(rig.events), (Numbers{70, 9, 9, 9, 9}));
+  EXPECT_EQ(rig.log.PhysicalReads(), kTreeDirectories + 1) << "the tree's passes took the walk's reads";
+}
+
 }  // namespace
 }  // namespace pallwick::testing

@@ -1,0 +1,55 @@
+#include "component/kept_file_listings.h"
+
+#include <utility>
+
+namespace pallwick {
+
+namespace {
+bool IsOrdinaryFile(const EntryFacts& facts) {
+  return (facts.attributes & (attribute::kDirectory | attribute::kHidden | attribute::kSystem)) == 0;
+}
+}  // namespace
+
+void KeptFileListings::Keep(const Listing& listing) {
+  if (listing.broken_off) return;
+  // Sized before filling, so that a kept listing costs its own size and leaves no outgrown blocks.
+  std::size_t files = 0, characters = 0;
+  for (const ListedEntry& entry : listing.entries) {
+    if (!entry.facts) return;
+    if (!IsOrdinaryFile(*entry.facts)) continue;
+    ++files;
+    characters += entry.name.size();
+  }
+  Packed packed;
+  packed.names.reserve(characters);
+  packed.ends.reserve(files);
+  packed.facts.reserve(files);
+  for (const ListedEntry& entry : listing.entries) {
+    if (!IsOrdinaryFile(*entry.facts)) continue;
+    packed.names += entry.name;
+    packed.ends.push_back(static_cast<std::uint32_t>(packed.names.size()));
+    packed.facts.push_back(*entry.facts);
+  }
+  kept_.insert_or_assign(listing.directory, std::move(packed));
+}
+
+std::optional<Listing> KeptFileListings::Take(const Text& pattern) {
+  const std::size_t cut = pattern.find_last_of(u"\\/") + 1;  // 0 without a separator
+  if (cut == 0) return std::nullopt;
+  const std::u16string_view name = std::u16string_view(pattern).substr(cut);
+  if (name != u"*" && name != u"*.*") return std::nullopt;
+  auto found = kept_.find(pattern.substr(0, cut));
+  if (found == kept_.end()) return std::nullopt;
+  const Packed packed = std::move(found->second);
+  Listing listing{found->first, {}, std::nullopt};
+  kept_.erase(found);
+  listing.entries.reserve(packed.ends.size());
+  std::uint32_t start = 0;
+  for (std::size_t i = 0; i < packed.ends.size(); ++i) {
+    listing.entries.push_back({packed.names.substr(start, packed.ends[i] - start), packed.facts[i]});
+    start = packed.ends[i];
+  }
+  return listing;
+}
+
+}  // namespace pallwick
