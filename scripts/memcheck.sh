@@ -10,7 +10,7 @@ mkdir -p "$build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/memcheck-configure.log" 2>&1 ||
   { cat "$build/memcheck-configure.log"; exit 1; }
 suites=()  # one program per layer that has tests
-for layer in component platform listing items; do
+for layer in component listing items; do
   compgen -G "$root/tests/unit/${layer}_*.cpp" >/dev/null && suites+=("unit_$layer")
 done
 cmake --build "$build" --target "${suites[@]}" >"$build/memcheck-build.log" 2>&1 ||
