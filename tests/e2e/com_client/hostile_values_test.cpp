@@ -11,7 +11,7 @@
 #include <string>
 
 #include "hostile_objects.h"
-#include "temp_tree.h"
+#include "sample_tree_test.h"
 
 namespace e2e {
 namespace {
@@ -49,16 +49,7 @@ VARIANT Object(IDispatch* object) {
   return v;
 }
 
-class HostileValues : public testing::Test {
- protected:
-  void SetUp() override {
-    tree_.FillSample();
-    tricks_ = NewTricks();
-    ASSERT_TRUE(tricks_);
-  }
-  TempTree tree_;
-  ComPtr<ITricksLayout> tricks_;
-};
+class HostileValues : public TricksOnSampleTree {};
 
 // Recognising our own collection by what an object answers to QueryInterface would take this one for
 // ours; it is used as any client's object: through its IDispatch, whose failures are recorded or

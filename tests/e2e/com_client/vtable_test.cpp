@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "com_support.h"
-#include "temp_tree.h"
+#include "sample_tree_test.h"
 
 namespace e2e {
 namespace {
@@ -25,16 +25,7 @@ bool IsDirectory(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-class Vtable : public testing::Test {
- protected:
-  void SetUp() override {
-    tree_.FillSample();
-    tricks_ = NewTricks();
-    ASSERT_TRUE(tricks_);
-  }
-  TempTree tree_;
-  ComPtr<ITricksLayout> tricks_;
-};
+class Vtable : public TricksOnSampleTree {};
 
 // Positions 1 to 9: get, the undescribed value assignment, and putref of DirList and FileList.
 TEST_F(Vtable, CollectionPropertiesAtPositionsOneToSix) {
