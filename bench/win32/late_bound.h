@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace bench {
 

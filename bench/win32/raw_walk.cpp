@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "stopwatch.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace {
 

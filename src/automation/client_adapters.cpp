@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "automation/collection_object.h"
-#include "automation/com_object.h"
-#include "automation/error_info.h"
+#include "com/com_object.h"
+#include "com/error_info.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 #include "automation/item_desc_object.h"
-#include "automation/own_objects.h"
-#include "automation/variant_value.h"
+#include "com/own_objects.h"
+#include "com/variant_value.h"
 
 using Microsoft::WRL::ComPtr;
 

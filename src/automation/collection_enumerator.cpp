@@ -1,8 +1,8 @@
 #include "automation/collection_enumerator.h"
 
 #include "automation/collection_object.h"
-#include "automation/error_info.h"
-#include "automation/variant_value.h"
+#include "com/error_info.h"
+#include "com/variant_value.h"
 
 namespace pallwick::automation {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "automation/com_object.h"
+#include "com/com_object.h"
 
 namespace pallwick::automation {
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "automation/collection_enumerator.h"
-#include "automation/error_info.h"
-#include "automation/variant_value.h"
+#include "com/error_info.h"
+#include "com/variant_value.h"
 #include "component/failures.h"
 
 namespace pallwick::automation {

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "automation/com_object.h"
-#include "automation/dual.h"
+#include "com/com_object.h"
+#include "com/dual.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
-#include "automation/own_objects.h"
+#include "com/own_objects.h"
 #include "component/keyed_collection.h"
 
 namespace pallwick::automation {

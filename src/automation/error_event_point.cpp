@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "automation/com_object.h"
-#include "automation/error_info.h"
+#include "com/com_object.h"
+#include "com/error_info.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 

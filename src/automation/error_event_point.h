@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "automation/snapshot_enumerator.h"
+#include "com/snapshot_enumerator.h"
 
 namespace pallwick::automation {
 

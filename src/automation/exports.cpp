@@ -4,9 +4,9 @@
 #include <windows.h>
 #include <objbase.h>
 
-#include "automation/class_factory.h"
+#include "com/class_factory.h"
 #include "automation/module.h"
-#include "automation/registration.h"
+#include "automation/registration/registration.h"
 
 using namespace pallwick::automation;
 

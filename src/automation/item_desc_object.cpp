@@ -1,7 +1,7 @@
 #include "automation/item_desc_object.h"
 
-#include "automation/error_info.h"
-#include "automation/variant_value.h"
+#include "com/error_info.h"
+#include "com/variant_value.h"
 
 namespace pallwick::automation {
 

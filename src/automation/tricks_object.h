@@ -5,8 +5,8 @@
 #include <windows.h>
 #include <ocidl.h>
 
-#include "automation/com_object.h"
-#include "automation/dual.h"
+#include "com/com_object.h"
+#include "com/dual.h"
 #include "automation/error_event_point.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"

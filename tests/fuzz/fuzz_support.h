@@ -12,8 +12,8 @@
 #include "component/file_system.h"
 #include "component/tricks.h"
 #include "component/value.h"
-#include "platform/memory/memory_reader.h"
-#include "platform/memory/recording_reader.h"
+#include "support/memory_reader.h"
+#include "support/recording_reader.h"
 #include "support/plain_objects.h"
 
 namespace pallwick::fuzz {

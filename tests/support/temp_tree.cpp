@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick::win32::testing {

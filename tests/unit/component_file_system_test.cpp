@@ -6,8 +6,8 @@
 
 #include "component/failures.h"
 #include "component/file_system.h"
-#include "platform/memory/memory_reader.h"
-#include "platform/memory/recording_reader.h"
+#include "support/memory_reader.h"
+#include "support/recording_reader.h"
 
 namespace pallwick {
 namespace {

@@ -10,8 +10,8 @@
 #include "component/file_system.h"
 #include "component/tricks.h"
 #include "support/plain_objects.h"
-#include "platform/memory/memory_reader.h"
-#include "platform/memory/recording_reader.h"
+#include "support/memory_reader.h"
+#include "support/recording_reader.h"
 
 namespace pallwick::testing {
 

@@ -4,7 +4,7 @@
 
 #include "win32_file_system.h"
 #include "support/temp_tree.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::win32::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include "items/file_operations.h"
 #include "items/item_properties.h"
 #include "operations_rig.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::win32::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "listing/file_listing.h"
 #include "listing/recursive_file_listing.h"
 #include "operations_rig.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick::win32::testing {

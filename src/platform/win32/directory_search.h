@@ -5,7 +5,7 @@
 
 #include "component/outcome.h"
 #include "component/pattern_parts.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::win32 {
 

@@ -8,7 +8,7 @@
 
 #include "component/failures.h"
 #include "platform/win32/error_mapping.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick::win32 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "layout.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace e2e {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/memory/memory_reader.h"
+#include "support/memory_reader.h"
 
 #include <algorithm>
 #include <stdexcept>

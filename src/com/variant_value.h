@@ -7,7 +7,7 @@
 #include <oaidl.h>
 
 #include "component/value.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::automation {
 

@@ -1,4 +1,4 @@
-#include "automation/own_objects.h"
+#include "com/own_objects.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "automation/class_factory.h"
+#include "com/class_factory.h"
 
-#include "automation/com_object.h"
+#include "com/com_object.h"
 #include "automation/guids.h"
 #include "automation/item_desc_object.h"
 #include "automation/module.h"

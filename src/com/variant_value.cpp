@@ -1,4 +1,4 @@
-#include "automation/variant_value.h"
+#include "com/variant_value.h"
 
 #include <memory>
 #include <new>

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "automation/com_object.h"
+#include "com/com_object.h"
 
 namespace pallwick::automation {
 

@@ -6,8 +6,8 @@
 #include <oaidl.h>
 #include <wrl/client.h>
 
-#include "automation/com_object.h"
-#include "automation/dispatch_arguments.h"
+#include "com/com_object.h"
+#include "com/dispatch_arguments.h"
 
 namespace pallwick::automation {
 

@@ -1,8 +1,8 @@
-#include "automation/dispatch_arguments.h"
+#include "com/dispatch_arguments.h"
 
 #include <algorithm>
 
-#include "automation/variant_value.h"
+#include "com/variant_value.h"
 
 namespace pallwick::automation {
 

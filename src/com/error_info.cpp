@@ -1,8 +1,8 @@
-#include "automation/error_info.h"
+#include "com/error_info.h"
 
 #include <wrl/client.h>
 
-#include "automation/variant_value.h"
+#include "com/variant_value.h"
 #include "component/failures.h"
 
 using Microsoft::WRL::ComPtr;

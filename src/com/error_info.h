@@ -10,7 +10,7 @@
 
 #include "component/outcome.h"
 #include "component/tricks.h"
-#include "win32_support/raii.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::automation {
 

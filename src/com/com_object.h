@@ -12,7 +12,7 @@
 #include <tuple>
 #include <utility>
 
-#include "automation/error_info.h"
+#include "com/error_info.h"
 #include "automation/module.h"
 
 namespace pallwick::automation {

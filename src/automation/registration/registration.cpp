@@ -1,4 +1,4 @@
-#include "automation/registration.h"
+#include "automation/registration/registration.h"
 
 #include <new>
 #include <optional>
@@ -7,8 +7,8 @@
 
 #include "automation/guids.h"
 #include "automation/module.h"
-#include "automation/registration_table.h"
-#include "win32_support/raii.h"
+#include "automation/registration/registration_table.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::automation {
 

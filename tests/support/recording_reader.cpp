@@ -1,4 +1,4 @@
-#include "platform/memory/recording_reader.h"
+#include "support/recording_reader.h"
 
 #include <algorithm>
 #include <utility>
