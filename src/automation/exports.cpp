@@ -5,8 +5,11 @@
 #include <objbase.h>
 
 #include "com/class_factory.h"
+#include "automation/guids.h"
+#include "automation/item_desc_object.h"
 #include "automation/module.h"
 #include "automation/registration/registration.h"
+#include "automation/tricks_object.h"
 
 using namespace pallwick::automation;
 
@@ -33,7 +36,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) 
 
 STDAPI DllCanUnloadNow() { return ModuleInUse() ? S_FALSE : S_OK; }
 
-STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* result) { return ClassObject(clsid, iid, result); }
+// One class object per creatable class; CLASS_E_CLASSNOTAVAILABLE for any other.
+STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* result) {
+  static ClassFactory tricks(&TricksObject::Create);
+  static ClassFactory itemDesc(&ItemDescObject::Create);
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (clsid == kClsidTricks) return tricks.QueryInterface(iid, result);
+  if (clsid == kClsidItemDesc) return itemDesc.QueryInterface(iid, result);
+  return CLASS_E_CLASSNOTAVAILABLE;
+}
 
 STDAPI DllRegisterServer() { return RegisterServer(); }
 

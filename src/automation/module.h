@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "com/server_module.h"
 #include "component/file_system.h"
 
 namespace pallwick::automation {
@@ -19,10 +20,7 @@ void RememberModule(HINSTANCE module);
 // The full path of this DLL.
 std::wstring ModulePath();
 
-// Counted by every COM object of the module while it lives, and by IClassFactory::LockServer.
-void ObjectCreated();
-void ObjectDestroyed();
-void LockModule(bool lock);
+// Whether objects live or a client locked the server (com/server_module.h counts both).
 bool ModuleInUse();
 
 // What the module still holds when it is unloaded: anything a failed creation left cached after the
@@ -46,9 +44,5 @@ class ThreadFileSystem {
  private:
   ThreadFiles* shared_;
 };
-
-// The description of `guid` in the embedded type library; for a dual interface, its vtable side,
-// which ITypeInfo::Invoke calls through. Looked up once while objects live, then shared by them.
-HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result);
 
 }  // namespace pallwick::automation

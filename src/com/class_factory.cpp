@@ -1,10 +1,7 @@
 #include "com/class_factory.h"
 
 #include "com/com_object.h"
-#include "automation/guids.h"
-#include "automation/item_desc_object.h"
-#include "automation/module.h"
-#include "automation/tricks_object.h"
+#include "com/server_module.h"
 
 namespace pallwick::automation {
 
@@ -22,16 +19,6 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** result)
 HRESULT ClassFactory::LockServer(BOOL lock) {
   LockModule(lock != FALSE);
   return S_OK;
-}
-
-HRESULT ClassObject(REFCLSID clsid, REFIID iid, void** result) {
-  static ClassFactory tricks(&TricksObject::Create);
-  static ClassFactory itemDesc(&ItemDescObject::Create);
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  if (clsid == kClsidTricks) return tricks.QueryInterface(iid, result);
-  if (clsid == kClsidItemDesc) return itemDesc.QueryInterface(iid, result);
-  return CLASS_E_CLASSNOTAVAILABLE;
 }
 
 }  // namespace pallwick::automation

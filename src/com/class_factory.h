@@ -1,6 +1,5 @@
 #pragma once
-// The class objects DllGetClassObject hands out: static, one per creatable class, counted only
-// through LockServer.
+// The class object of one creatable class: static, counted only through LockServer.
 
 #include <windows.h>
 #include <unknwn.h>
@@ -21,8 +20,5 @@ class ClassFactory final : public IClassFactory {
  private:
   Creator create_;
 };
-
-// The class object for `clsid`, or CLASS_E_CLASSNOTAVAILABLE.
-HRESULT ClassObject(REFCLSID clsid, REFIID iid, void** result);
 
 }  // namespace pallwick::automation

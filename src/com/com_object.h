@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "com/error_info.h"
-#include "automation/module.h"
+#include "com/server_module.h"
 
 namespace pallwick::automation {
 

@@ -1,7 +1,7 @@
 #include "com/dual.h"
 
 #include "com/dispatch_arguments.h"
-#include "automation/module.h"
+#include "com/server_module.h"
 #include "com/variant_value.h"
 
 namespace pallwick::automation {
