@@ -1,19 +1,28 @@
 #!/bin/bash
-# Dependencies point one way: the core and the operations include no adapter and nothing of the
-# automation layer, and the adapters include none of the operations. Prints each offending include.
+# Dependencies point one way (docs/design.md, "Layers"): automation -> com, listing, items -> component,
+# with the Win32 adapter beside them. Prints each include that breaks a rule and fails if there is one.
 set -u
-src=$(cd "$(dirname "$0")/../src" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
-offend() {  # offend <folders> <pattern>
+# offend <rule> <folders under src/> <included path pattern>
+offend() {
   local hits
-  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"($2)" $1 2>/dev/null)
+  hits=$(cd "$root/src" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($3)" $2 2>/dev/null)
   if [ -n "$hits" ]; then
+    echo "$1:"
     echo "$hits"
     status=1
   fi
 }
-cd "$src"
-offend "component listing items" "platform/|automation/"
-offend "platform" "listing/|items/|automation/"
+windows_headers='(windows|win[a-z0-9]*|unknwn|objbase|objidl|oaidl|ocidl|oleauto|ole2|olectl|wtypes|shlwapi|shellapi|wrl/[a-z_]+)\.h>'
+
+offend "the core includes nothing above it" component "listing/|items/|platform/|com/|automation/|runtime/"
+offend "listing and items include neither each other nor what sits above the core" listing "items/|platform/|com/|automation/|runtime/"
+offend "listing and items include neither each other nor what sits above the core" items "listing/|platform/|com/|automation/|runtime/"
+offend "the portable code includes no Windows header" "component listing items" "$windows_headers"
+offend "the adapters include only the core" platform "listing/|items/|com/|automation/|runtime/"
+offend "the COM plumbing knows nothing of the product" com "listing/|items/|automation/|runtime/"
+offend "the runtime glue includes nothing of the project" runtime "component/|listing/|items/|platform/|com/|automation/"
+offend "the product's code includes nothing of the tests" "component listing items platform com automation runtime" "support/"
 [ $status -eq 0 ] && echo "layers: every include points one way"
 exit $status
