@@ -14,12 +14,11 @@ export PALLWICK_WINEPREFIX=${PALLWICK_WINEPREFIX:-$root/build/bench-wineprefix}
 . "$root/scripts/wine-env.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 ensure_prefix
+. "$root/scripts/presets.sh"
 
 for arch in x86 x64; do
-  dir="$root/build/bench-$arch"
   echo "== building $arch"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
+  dir=$(configure_preset "bench-$arch")
   cmake --build "$dir" --target Pallwick raw_walk dispatch_bench -j "$(nproc)" >"$dir/bench-build.log" 2>&1 ||
     { cat "$dir/bench-build.log"; exit 1; }
 

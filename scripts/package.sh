@@ -24,6 +24,7 @@ if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
   echo "package.sh: the version must be X.Y.Z, not '$version'" >&2; exit 2
 fi
 bash "$root/scripts/install-deps.sh"
+. "$root/scripts/presets.sh"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 stage=$(mktemp -d)
@@ -32,10 +33,8 @@ trap 'rm -rf "$stage"' EXIT
 # Release builds of their own, with debug information to split off.
 declare -A triple=([x86]=i686-w64-mingw32 [x64]=x86_64-w64-mingw32) bits=([x86]=32 [x64]=64)
 for arch in x86 x64; do
-  dir=$root/build/release-$arch
   echo "== Release build, $arch"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS=-g \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
+  dir=$(configure_preset "mingw-$arch-release")
   cmake --build "$dir" --target Pallwick pallwick_registry_fragments -j "${PALLWICK_JOBS:-$(nproc)}" \
     >"$dir/package-build.log" 2>&1 || { cat "$dir/package-build.log"; exit 1; }
   mkdir -p "$stage/$arch"

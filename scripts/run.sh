@@ -9,11 +9,10 @@ bash "$root/scripts/install-deps.sh"
 . "$root/scripts/wine-env.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 ensure_prefix
+. "$root/scripts/presets.sh"
 
 for arch in x86 x64; do
-  dir="$root/build/$arch"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
+  dir=$(configure_preset "mingw-$arch")
   cmake --build "$dir" --target Pallwick -j "$(nproc)" >/dev/null
   dll="$dir/src/automation/Pallwick.dll"
   "$(wine_for "$dll")" regsvr32 /s "$(winepath -w "$dll" 2>/dev/null)"

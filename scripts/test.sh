@@ -11,24 +11,26 @@ bash "$root/scripts/install-deps.sh"
 . "$root/scripts/wine-env.sh"
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
+. "$root/scripts/presets.sh"
+cd "$root"  # where the build and test presets are found
+
 jobs=$(nproc)
-build_and_test() {  # name, cmake options...
-  local name=$1; shift
-  local dir="$root/build/$name"
-  echo "== $name"
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+build_and_test() {  # a preset of CMakePresets.json: configured, built and tested
+  local preset=$1 dir
+  echo "== $preset"
+  dir=$(configure_preset "$preset")
+  cmake --build --preset "$preset" -j "$jobs" >"$dir/build.log" 2>&1 || { cat "$dir/build.log"; return 1; }
+  ctest --preset "$preset" -j "$jobs"
 }
 
 build_and_test native
-build_and_test native-sanitized -DPALLWICK_SANITIZE=ON
+build_and_test native-sanitized
 echo "== memcheck"
 PALLWICK_MEMCHECK_BUILD="$root/build/native" bash "$root/scripts/memcheck.sh"
 echo "== fuzz"
 bash "$root/scripts/fuzz.sh"
-build_and_test x86 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86.cmake"
-build_and_test x64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x64.cmake"
+build_and_test mingw-x86
+build_and_test mingw-x64
 echo "== packages"
 bash "$root/tests/package/run.sh"
 echo "All test suites passed."
