@@ -54,8 +54,8 @@ bool CopyFileTo(Tricks& tricks, const Value& dstFile, Value& srcFile) {
   if (!destination) return Fail(tricks, destination.error());
   Outcome<Text> source = TextOf(srcFile);
   if (!source) return Fail(tricks, source.error());
-  // Copying a file onto itself, under any spelling, is refused by CopyOne: only the file system can
-  // tell that two paths name one file.
+  // Copying a file onto itself, under any spelling, is refused by the reader's Copy: only the file
+  // system can tell that two paths name one file.
   Status copied = tricks.Files().CopyOne(source.value(), destination.value());
   if (!copied) return Fail(tricks, copied.error());
   return true;

@@ -27,7 +27,7 @@ bool IsDirectory(const std::wstring& path) {
 
 class Vtable : public TricksOnSampleTree {};
 
-// Positions 1 to 9: get, the undescribed value assignment, and putref of DirList and FileList.
+// Positions 1 to 6: get, the undescribed value assignment, and putref of DirList and FileList.
 TEST_F(Vtable, CollectionPropertiesAtPositionsOneToSix) {
   struct Member {
     const char* name;
