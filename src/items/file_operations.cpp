@@ -15,48 +15,48 @@ bool Fail(Tricks& tricks, const ErrorRecord& failure) {
 
 }  // namespace
 
-void CreateNewDirectory(Tricks& tricks, const Value& strDirName) {
-  Outcome<Text> path = TextOf(strDirName);
+void CreateNewDirectory(Tricks& tricks, const Value& directory) {
+  Outcome<Text> path = TextOf(directory);
   Status made = path ? tricks.Files().MakeDirectory(path.value()) : Status(path.error());
   if (!made) tricks.Record(made.error());
 }
 
-bool IsExists(Tricks& tricks, Value& strPath) {
+bool IsExists(Tricks& tricks, Value& path) {
   // Null has no last character to test; any other value is tested through its text form, and only a
   // value that loses a separator is rewritten (as text).
-  if (!strPath.IsNull()) {
-    Outcome<Text> text = TextOf(strPath);
+  if (!path.IsNull()) {
+    Outcome<Text> text = TextOf(path);
     if (!text) return Fail(tricks, text.error());
     Text trimmed = text.value();
-    if (TrimSlash(trimmed).size() != text.value().size()) strPath = Value(std::move(trimmed));
+    if (TrimSlash(trimmed).size() != text.value().size()) path = Value(std::move(trimmed));
   }
-  Outcome<Text> path = TextOf(strPath);
-  if (!path) return Fail(tricks, path.error());
-  Outcome<std::int64_t> length = tricks.Files().QueryLength(path.value());
+  Outcome<Text> checked = TextOf(path);
+  if (!checked) return Fail(tricks, checked.error());
+  Outcome<std::int64_t> length = tricks.Files().QueryLength(checked.value());
   if (!length) return Fail(tricks, length.error());
   return length.value() >= 0;
 }
 
-bool DeleteFromDisk(Tricks& tricks, const Value& strFiles) {
-  Outcome<Text> pattern = TextOf(strFiles);
-  if (!pattern) return Fail(tricks, pattern.error());
-  Status deleted = tricks.Files().DeleteMatching(pattern.value());
+bool DeleteFromDisk(Tricks& tricks, const Value& pattern) {
+  Outcome<Text> text = TextOf(pattern);
+  if (!text) return Fail(tricks, text.error());
+  Status deleted = tricks.Files().DeleteMatching(text.value());
   if (!deleted) return Fail(tricks, deleted.error());
   return true;
 }
 
-bool CopyFileTo(Tricks& tricks, const Value& dstFile, Value& srcFile) {
-  if (!IsExists(tricks, srcFile)) {
+bool CopyFileTo(Tricks& tricks, const Value& destination, Value& source) {
+  if (!IsExists(tricks, source)) {
     tricks.RecordWithoutEvent({failure::kSourceMissing, Text(failure::kSourceMissingText), {}});
     return false;
   }
-  Outcome<Text> destination = TextOf(dstFile);
-  if (!destination) return Fail(tricks, destination.error());
-  Outcome<Text> source = TextOf(srcFile);
-  if (!source) return Fail(tricks, source.error());
+  Outcome<Text> destination_text = TextOf(destination);
+  if (!destination_text) return Fail(tricks, destination_text.error());
+  Outcome<Text> source_text = TextOf(source);
+  if (!source_text) return Fail(tricks, source_text.error());
   // Copying a file onto itself, under any spelling, is refused by the reader's Copy: only the file
   // system can tell that two paths name one file.
-  Status copied = tricks.Files().CopyOne(source.value(), destination.value());
+  Status copied = tricks.Files().CopyOne(source_text.value(), destination_text.value());
   if (!copied) return Fail(tricks, copied.error());
   return true;
 }

@@ -60,10 +60,10 @@ std::optional<T> Recorded(Tricks& tricks, Outcome<T> outcome) {
 
 // A query of the path as the variable holds it now: an event handler may have changed it since.
 template <class T>
-Outcome<T> OfPath(Tricks& tricks, const Value& StrName, Outcome<T> (FileSystem::*query)(const Text&)) {
-  Outcome<Text> path = TextOf(StrName);
-  if (!path) return path.error();
-  return (tricks.Files().*query)(path.value());
+Outcome<T> OfPath(Tricks& tricks, const Value& path, Outcome<T> (FileSystem::*query)(const Text&)) {
+  Outcome<Text> text = TextOf(path);
+  if (!text) return text.error();
+  return (tricks.Files().*query)(text.value());
 }
 
 // ThisItem is fetched afresh for every member, so an item a handler put in place is the one filled.
@@ -74,10 +74,10 @@ void Store(Tricks& tricks, ItemField field, const Value& value) {
 
 // The lengths of the ordinary files directly inside the directory (hidden and system ones are never
 // listed). Without a text form for the path the prefix stays empty and the pattern is "*.*" alone.
-std::int64_t SumOfFiles(Tricks& tricks, const Value& StrName) {
+std::int64_t SumOfFiles(Tricks& tricks, const Value& path) {
   FileSystem& files = tricks.Files();
   Text prefix;
-  if (std::optional<Text> directory = Recorded(tricks, TextOf(StrName))) prefix = *directory + u"\\";
+  if (std::optional<Text> directory = Recorded(tricks, TextOf(path))) prefix = *directory + u"\\";
   Text name = Recorded(tricks, files.ListFirst(prefix + u"*.*", mask::kFiles)).value_or(Text());
   std::int64_t total = 0;
   while (!name.empty()) {
@@ -92,24 +92,24 @@ std::int64_t SumOfFiles(Tricks& tricks, const Value& StrName) {
 
 }  // namespace
 
-void GetProperties(Tricks& tricks, Value& StrName) {
-  tricks.NormalisePathArgument(StrName);
-  Store(tricks, ItemField::FullName, StrName);
-  if (std::optional<Date> modified = Recorded(tricks, OfPath(tricks, StrName, &FileSystem::QueryModified)))
+void GetProperties(Tricks& tricks, Value& path) {
+  tricks.NormalisePathArgument(path);
+  Store(tricks, ItemField::FullName, path);
+  if (std::optional<Date> modified = Recorded(tricks, OfPath(tricks, path, &FileSystem::QueryModified)))
     Store(tricks, ItemField::LastModified, Value(*modified));
   if (std::optional<std::uint32_t> attributes =
-          Recorded(tricks, OfPath(tricks, StrName, &FileSystem::QueryAttributes)))
+          Recorded(tricks, OfPath(tricks, path, &FileSystem::QueryAttributes)))
     Store(tricks, ItemField::Attr, Value(AttributeText(*attributes)));
 
   // The branch asks again rather than reusing the answer above; when it cannot tell, the item is
   // summed as a directory.
-  std::optional<std::uint32_t> kind = Recorded(tricks, OfPath(tricks, StrName, &FileSystem::QueryAttributes));
+  std::optional<std::uint32_t> kind = Recorded(tricks, OfPath(tricks, path, &FileSystem::QueryAttributes));
   if (kind && *kind != attribute::kDirectory) {
-    if (std::optional<std::int64_t> length = Recorded(tricks, OfPath(tricks, StrName, &FileSystem::QueryLength)))
+    if (std::optional<std::int64_t> length = Recorded(tricks, OfPath(tricks, path, &FileSystem::QueryLength)))
       Store(tricks, ItemField::ItemSize, SizeValue(*length));
     return;
   }
-  Store(tricks, ItemField::ItemSize, Value(TotalText(SumOfFiles(tricks, StrName))));
+  Store(tricks, ItemField::ItemSize, Value(TotalText(SumOfFiles(tricks, path))));
 }
 
 }  // namespace pallwick

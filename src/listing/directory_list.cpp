@@ -11,9 +11,9 @@
 
 namespace pallwick {
 
-void DirScanRecursive(Tricks& tricks, Value& OrigPath) {
-  tricks.NormalisePathArgument(OrigPath);
-  tricks.CallPrivate([&] { DirWalk(tricks, OrigPath, list_mode::kDirList); });
+void DirScanRecursive(Tricks& tricks, Value& path) {
+  tricks.NormalisePathArgument(path);
+  tricks.CallPrivate([&] { DirWalk(tricks, path, list_mode::kDirList); });
 }
 
 namespace {
@@ -28,9 +28,9 @@ bool IsPlainDirectory(Tricks& tricks, const Text& path) {
 }
 }  // namespace
 
-void DirScanSimple(Tricks& tricks, Value& OrigPath) {
-  tricks.NormalisePathArgument(OrigPath);
-  DirectoryCursor cursor(DirectoryCursor::BaseOf(tricks, OrigPath));
+void DirScanSimple(Tricks& tricks, Value& path) {
+  tricks.NormalisePathArgument(path);
+  DirectoryCursor cursor(DirectoryCursor::BaseOf(tricks, path));
   cursor.Start(tricks);
   while (!cursor.Ended()) {
     if (!cursor.OnDotEntry()) {
@@ -49,10 +49,10 @@ namespace {
 // A failed test removes the entry; Unreadable is the failure to read the entry at all.
 enum class Match { Yes, No, Failed, Unreadable };
 
-// Whether `str` occurs in the entry at `position`, as the text test sees it. Null on either side
+// Whether `fragment` occurs in the entry at `position`, as the text test sees it. Null on either side
 // matches nothing and is no failure.
-Match Contains(Tricks& tricks, std::int32_t position, const Value& str) {
-  if (str.IsNull()) return Match::No;
+Match Contains(Tricks& tricks, std::int32_t position, const Value& fragment) {
+  if (fragment.IsNull()) return Match::No;
   Outcome<Value> entry = tricks.DirList()->Item(position);
   if (!entry) {
     tricks.Record(entry.error());
@@ -64,7 +64,7 @@ Match Contains(Tricks& tricks, std::int32_t position, const Value& str) {
     tricks.Record(haystack.error());
     return Match::Failed;
   }
-  Outcome<Text> needle = TextOf(str);
+  Outcome<Text> needle = TextOf(fragment);
   if (!needle) {
     tricks.Record(needle.error());
     return Match::Failed;
@@ -75,7 +75,7 @@ Match Contains(Tricks& tricks, std::int32_t position, const Value& str) {
 }
 }  // namespace
 
-std::int16_t RemoveFromDirList(Tricks& tricks, const Value& str) {
+std::int16_t RemoveFromDirList(Tricks& tricks, const Value& fragment) {
   std::int64_t removed = 0;
   std::int64_t bound = 0;  // a count that cannot be read leaves nothing to examine
   if (Outcome<std::int32_t> count = tricks.DirList()->Count())
@@ -100,7 +100,7 @@ std::int16_t RemoveFromDirList(Tricks& tricks, const Value& str) {
       break;
     }
     const auto position = static_cast<std::int32_t>(index);
-    const Match match = Contains(tricks, position, str);
+    const Match match = Contains(tricks, position, fragment);
     if (match == Match::No) {
       removal_failed_here = false;
       continue;

@@ -5,11 +5,11 @@
 
 namespace pallwick {
 
-void FileScanSimple(Tricks& tricks, Value& strDir, const Value& strFilter) {
-  tricks.NormalisePathArgument(strDir);
-  const Value filter = strFilter;  // as it stood at the start, whatever a handler does to it later
+void FileScanSimple(Tricks& tricks, Value& directory, const Value& filter) {
+  tricks.NormalisePathArgument(directory);
+  const Value filter_at_start = filter;  // as it stood at the start, whatever a handler does to it later
   Text pattern;
-  if (Outcome<Text> joined = Join(strDir, u"\\", filter))
+  if (Outcome<Text> joined = Join(directory, u"\\", filter_at_start))
     pattern = std::move(joined).value();
   else
     tricks.Record(joined.error());
@@ -23,7 +23,7 @@ void FileScanSimple(Tricks& tricks, Value& strDir, const Value& strFilter) {
   // The shared enumeration is taken as it stands: if an event handler started a listing of its own,
   // ListNext goes on with that one.
   for (Text name = std::move(first).value(); !name.empty();) {
-    AppendFileEntry(tricks, strDir, name);  // a path that cannot be added is lost alone
+    AppendFileEntry(tricks, directory, name);  // a path that cannot be added is lost alone
     Outcome<Text> next = files.ListNext();
     if (!next) {
       // Going on would add the same name again, for ever if the service keeps failing.

@@ -107,14 +107,14 @@ class WalkReadsKept {
 
 }  // namespace
 
-void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
+void FileScanRecursive(Tricks& tricks, Value& directory, const Value& filter) {
   const std::uint64_t events_at_start = tricks.ErrorEventsRaised();
   tricks.CallPrivate([&] { CleanSubDirList(tricks); });
-  tricks.NormalisePathArgument(strDir);
-  const Value filter = strFilter;  // as it stood at the start, whatever a handler does to it later
-  if (Status added = tricks.SubDirList()->Add(strDir, std::nullopt); !added) tricks.Record(added.error());
-  WalkReadsKept kept(tricks, filter, events_at_start);
-  tricks.CallPrivate([&] { DirWalk(tricks, strDir, list_mode::kSubDirList); });
+  tricks.NormalisePathArgument(directory);
+  const Value filter_at_start = filter;  // as it stood at the start, whatever a handler does to it later
+  if (Status added = tricks.SubDirList()->Add(directory, std::nullopt); !added) tricks.Record(added.error());
+  WalkReadsKept kept(tricks, filter_at_start, events_at_start);
+  tricks.CallPrivate([&] { DirWalk(tricks, directory, list_mode::kSubDirList); });
 
   // Every directory is collected before any file is listed, so no two enumerations are ever nested.
   Outcome<std::int32_t> count = tricks.SubDirList()->Count();
@@ -122,7 +122,7 @@ void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
     tricks.Record(count.error());
     return;
   }
-  FilePasses passes(tricks, filter);
+  FilePasses passes(tricks, filter_at_start);
   for (std::int64_t pass = 1; pass <= count.value(); ++pass) {
     kept.DropOnceAnEventWasRaised();
     passes.List(static_cast<std::int32_t>(pass));

@@ -28,9 +28,9 @@ bool Accepted(Tricks& tricks, const Text& path) {
          second.value() == (attribute::kDirectory | attribute::kArchive);
 }
 
-void Collect(Tricks& tricks, const Text& path, std::int16_t ListMode) {
-  if (ListMode == list_mode::kDirList) AddKeyedPath(tricks, *tricks.DirList(), path);
-  if (ListMode == list_mode::kSubDirList) AddKeyedPath(tricks, *tricks.SubDirList(), path);
+void Collect(Tricks& tricks, const Text& path, std::int16_t mode) {
+  if (mode == list_mode::kDirList) AddKeyedPath(tricks, *tricks.DirList(), path);
+  if (mode == list_mode::kSubDirList) AddKeyedPath(tricks, *tricks.SubDirList(), path);
 }
 
 // One directory on the current path of the walk. The walk keeps these on an explicit stack, so the
@@ -50,7 +50,7 @@ struct Level {
 
 // Moves the deepest level on by one stage: lists it, handles its current entry (descending into an
 // accepted one), or comes back from below it.
-void Proceed(Tricks& tricks, std::vector<Level>& levels, std::int16_t ListMode) {
+void Proceed(Tricks& tricks, std::vector<Level>& levels, std::int16_t mode) {
   Level& level = levels.back();
   switch (level.stage) {
     case Level::Stage::Unlisted:
@@ -75,7 +75,7 @@ void Proceed(Tricks& tricks, std::vector<Level>& levels, std::int16_t ListMode) 
       if (!level.cursor.OnDotEntry()) {
         Text path = level.cursor.FullPath();
         if (Accepted(tricks, path)) {
-          Collect(tricks, path, ListMode);  // a refused duplicate is entered all the same
+          Collect(tricks, path, mode);  // a refused duplicate is entered all the same
           level.stage = Level::Stage::Returned;
           path += u'\\';
           levels.emplace_back(std::move(path));  // `level` is not used past this point
@@ -89,12 +89,12 @@ void Proceed(Tricks& tricks, std::vector<Level>& levels, std::int16_t ListMode) 
 
 }  // namespace
 
-void DirWalk(Tricks& tricks, const Value& path, std::int16_t ListMode) {
+void DirWalk(Tricks& tricks, const Value& path, std::int16_t mode) {
   std::vector<Level> levels;
   levels.emplace_back(DirectoryCursor::BaseOf(tricks, path));
   while (!levels.empty()) {
     try {
-      Proceed(tricks, levels, ListMode);
+      Proceed(tricks, levels, mode);
     } catch (const EscapedFailure& escaped) {
       // The failure ends the level it escaped from; below the start it is the level above's to record.
       if (levels.size() == 1) throw;

@@ -13,11 +13,11 @@ inline constexpr std::int16_t kDirList = 1;
 }  // namespace list_mode
 
 // Adds the full path of every accepted sub-directory below `path` (attribute value 16, or 48 at the
-// second look) to DirList (ListMode 1) or SubDirList (ListMode 0), keyed by itself; any other mode
+// second look) to DirList (mode 1) or SubDirList (mode 0), keyed by itself; any other mode
 // walks without adding. Entries are path, "\" and the names below it, the path's text unchanged.
 // A duplicate is recorded and still entered. Every failure is recorded and the walk goes on; only a
 // failure of the recording itself (EscapedFailure) escapes, and only from the start directory's own
 // level: one escaping a level below is recorded by the level above, which goes on with its next entry.
-void DirWalk(Tricks& tricks, const Value& path, std::int16_t ListMode);
+void DirWalk(Tricks& tricks, const Value& path, std::int16_t mode);
 
 }  // namespace pallwick
