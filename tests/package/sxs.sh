@@ -76,9 +76,10 @@ for fault in 's/processorArchitecture="[^"]*"/processorArchitecture="x64"/' \
 done
 if [ "$arch" = x64 ]; then
   # The manifests docs/install.md shows.
-  awk '/^```xml$/ { n++; out = sprintf("'"$scratch"'/doc-%d.manifest", n); next } /^```$/ { out = "" } out { print > out }' \
-    "$here/../../docs/install.md"
-  check "docs/install.md shows manifests" ls "$scratch"/doc-1.manifest
+  awk '/^ *```xml$/ { n++; indent = index($0, "`") - 1; out = sprintf("'"$scratch"'/doc-%d.manifest", n); next }
+       /^ *```$/ { out = "" }
+       out { print substr($0, indent + 1) > out }' "$here/../../docs/install.md"
+  check "docs/install.md shows manifests" test -f "$scratch/doc-1.manifest"
   for doc in "$scratch"/doc-*.manifest; do check "the manifest $(basename "$doc") of docs/install.md keeps to the schema" valid "$doc"; done
 fi
 
