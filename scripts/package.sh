@@ -41,7 +41,9 @@ fi
 bash "$root/scripts/install-deps.sh"
 [ -n "$timestamp" ] && [ -z "$sign" ] && usage
 
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct)}
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+[ -n "$SOURCE_DATE_EPOCH" ] || { echo "package.sh: outside a git checkout, set SOURCE_DATE_EPOCH (seconds since 1970)" >&2; exit 2; }
+export SOURCE_DATE_EPOCH
 export TZ=UTC
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
