@@ -53,12 +53,14 @@ trap 'rm -rf "$stage"' EXIT
 [ -n "$sign" ] && signing_setup "$sign" "$timestamp" "$stage/signing"
 
 # Release builds of their own, with debug information to split off; the source tree's folder is
-# written as "." in it.
+# written as "." in it, and the linker stamps no time into the export directory (objcopy writes the
+# header's, from SOURCE_DATE_EPOCH), so a DLL linked at an earlier commit is the same as a fresh one.
 declare -A triple=([x86]=i686-w64-mingw32 [x64]=x86_64-w64-mingw32)
 for arch in x86 x64; do
   dir=$root/build/release-$arch
   echo "== Release build, $arch"
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-g -ffile-prefix-map=$root=." \
+    -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-Wl,--no-insert-timestamp \
     -DPALLWICK_RELEASE_VERSION="$version" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" >/dev/null
   cmake --build "$dir" --target Pallwick pallwick_registry_fragments pallwick_assembly_manifest_file \
     -j "${PALLWICK_JOBS:-$(nproc)}" >"$dir/package-build.log" 2>&1 || { cat "$dir/package-build.log"; exit 1; }
