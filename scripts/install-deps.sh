@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev googletest libbenchmark-dev
           mingw-w64 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64
-          wine wine64 wine32:i386 clang libclang-rt-14-dev valgrind wixl msitools)
+          wine wine64 wine32:i386 clang libclang-rt-14-dev valgrind wixl msitools
+          osslsigncode openssl zip libxml2-utils git)
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 

@@ -1,10 +1,10 @@
 // Writes the registration table of this build as the installer's registry entries, into the current
 // folder (built for the DLL's target and run at build time like the type library generator):
-//   server.wxi             the server's entries, for the component that installs this build's file
-//   shared.wxi             the entries both registry views share, for one component of a package
-//   collection.wxi         the collection interface's entries, for a component of their own
-//   collection-search.wxi  searches for what registers the collection interface on the machine
-//   collection-condition.txt  when the collection interface's component may be installed
+//   server.wxi  the server's entries, for the component that installs this build's file
+//   shared.wxi  the entries both registry views share, for one component of a package
+// The collection interface's entries are not among them: Windows Installer removes what a component
+// wrote without looking at it again, which would take away another library's later registration of
+// that shared identifier (docs/install.md says why the packages do without it).
 // The entries name the file through the packager's variable ServerFileNN, the file's identifier in the
 // package, NN being this build's bitness.
 
@@ -52,12 +52,6 @@ std::string Attribute(const std::wstring& text) {
   return out;
 }
 
-std::string NameAttribute(const RegistryText& text) {
-  return text.name.empty() ? " Name=\"\"" : " Name=\"" + Attribute(text.name) + "\"";
-}
-
-std::string Win64Attribute() { return kBits == "64" ? " Win64=\"yes\"" : ""; }
-
 bool WriteFile(const char* name, const std::string& text) {
   std::ofstream out(name, std::ios::binary);
   out << text;
@@ -69,22 +63,14 @@ std::string Include(const std::string& body) {
          "<Include>\n" + body + "</Include>\n";
 }
 
-std::string Values(const std::vector<RegistryText>& entries, bool first_is_key_path) {
+std::string Values(const std::vector<RegistryText>& entries) {
   std::string body;
   for (const RegistryText& entry : entries) {
     body += "  <RegistryValue Root=\"HKCR\" Key=\"" + Attribute(entry.key) + "\"";
     if (!entry.name.empty()) body += " Name=\"" + Attribute(entry.name) + "\"";
-    body += " Type=\"string\" Value=\"" + Attribute(entry.data) + "\"";
-    if (first_is_key_path && &entry == &entries.front()) body += " KeyPath=\"yes\"";
-    body += "/>\n";
+    body += " Type=\"string\" Value=\"" + Attribute(entry.data) + "\"/>\n";
   }
   return body;
-}
-
-std::string Search(const std::string& property, const RegistryText& value) {
-  return "  <Property Id=\"" + property + "\">\n    <RegistrySearch Id=\"" + property + "\" Root=\"HKCR\" Key=\"" +
-         Attribute(value.key) + "\"" + NameAttribute(value) + " Type=\"raw\"" + Win64Attribute() +
-         "/>\n  </Property>\n";
 }
 
 }  // namespace
@@ -92,33 +78,15 @@ std::string Search(const std::string& property, const RegistryText& value) {
 int main() {
   const std::vector<RegistryText> server = ServerEntries(kFileToken);
   const std::vector<RegistryText> shared = SharedEntries();
-  const std::vector<RegistryText> collection = CollectionInterfaceEntries();
-  const std::vector<RegistryText> marks = CollectionInterfaceMarks();
-  const RegistryText owner = CollectionInterfaceOwner();
-  for (const auto* list : {&server, &shared, &collection, &marks})
+  for (const auto* list : {&server, &shared})
     for (const RegistryText& entry : *list)
       if (!Plain(entry.key) || !Plain(entry.name) || !Plain(entry.data)) {
         std::fprintf(stderr, "registry_fragment: %s holds text an installer would not take as written\n",
                      Narrow(entry.key).c_str());
         return 1;
       }
-
-  const std::string prefix = "COLLECTION" + kBits;
-  std::string searches = Search(prefix + "_OWNER", owner);
-  std::string any_mark;
-  for (size_t i = 0; i < marks.size(); ++i) {
-    const std::string property = prefix + "_MARK" + std::to_string(i + 1);
-    searches += Search(property, marks[i]);
-    any_mark += (i ? " OR " : "") + property;
-  }
-  const std::string condition =
-      prefix + "_OWNER = \"" + Narrow(owner.data) + "\" OR NOT (" + any_mark + ")\n";
-
-  const bool written = WriteFile("server.wxi", Include(Values(server, false))) &&
-                       WriteFile("shared.wxi", Include(Values(shared, false))) &&
-                       WriteFile("collection.wxi", Include(Values(collection, true))) &&
-                       WriteFile("collection-search.wxi", Include(searches)) &&
-                       WriteFile("collection-condition.txt", condition);
+  const bool written = WriteFile("server.wxi", Include(Values(server))) &&
+                       WriteFile("shared.wxi", Include(Values(shared)));
   if (!written) std::fprintf(stderr, "registry_fragment: cannot write the fragments\n");
   return written ? 0 : 1;
 }

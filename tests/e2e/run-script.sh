@@ -18,6 +18,8 @@ case $arch in
   *) echo "run-script.sh: unknown architecture '$arch'" >&2; exit 2 ;;
 esac
 tool() { echo "$WINEPREFIX/drive_c/windows/$tools/$1"; }
+# A suite may run under another copy of the script host (one with an application manifest beside it).
+script_host=${PALLWICK_SCRIPT_HOST:-$(tool cscript.exe)}
 windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
 run=$repo_root/scripts/wine-run.sh
 
@@ -40,7 +42,7 @@ case $action in
       cat "$script" >> "$combined"
       script=$combined
     fi
-    "$run" "$(tool cscript.exe)" //nologo "$(windows_path "$script")" "$@" 2>&1 | tr -d '\r' | tee "$log"
+    "$run" "$script_host" //nologo "$(windows_path "$script")" "$@" 2>&1 | tr -d '\r' | tee "$log"
     status=${PIPESTATUS[0]}
     # A suite that stops on a script error never prints its closing line.
     if ! tail -n 1 "$log" | grep -Eq '^[0-9]+ passed, 0 failed$'; then

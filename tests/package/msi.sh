@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The MSI of one architecture in a fresh prefix of that bitness: installs silently, both (or the one)
 # script hosts create Pallwick.Tricks and list a tree, the registry holds exactly what regsvr32 of the
-# same files writes, uninstalling leaves no file and no key, and a registration of the collection
-# interface that another library made before is neither overwritten nor removed.
+# same files writes but the shared collection interface, which the package does not write,
+# uninstalling leaves no file and no key, and another library's registration of the collection
+# interface, made before our install or after it, is exactly as that library wrote it once we are gone.
 #   msi.sh x64|x86 DIST WORK
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -30,6 +31,7 @@ no_files() { local b; for b in "${bits[@]}"; do [ ! -e "$(dirname "$(installed_d
 before=$(classes)
 check "msiexec /i $arch.msi /qn" msiexec /i "$msi" /qn
 installed=$(classes)
+same "Programs and Features offers no Change" 1 "$(msiinfo export "$dist/Pallwick-$version-$arch.msi" Property | tr -d '\r' | sed -n 's/^ARPNOMODIFY\t//p')"
 for b in "${bits[@]}"; do
   check "the $b-bit DLL is installed in ${folder[$b]}" cp "$(installed_dll "$b")" "$work/installed-$arch-$b.dll"
   check "the $b-bit script host lists a tree" lists "$b"
@@ -45,27 +47,50 @@ for b in "${bits[@]}"; do
   check "regsvr32 of the ${build[$b]} build" runs "$b" "$(tools "$b")\\regsvr32.exe" /s "C:\\${folder[$b]}\\Pallwick\\Pallwick.dll"
 done
 registered=$(classes)
-same "the package writes exactly the keys and values regsvr32 writes" \
-  "$(added "$before" "$registered")" "$(added "$before" "$installed")"
+collection='A4C46780-499F-101B-BB78-00AA00383CBB'
+same "the package writes exactly the keys and values regsvr32 writes, but the collection interface" \
+  "$(added "$before" "$registered" | grep -v "$collection")" "$(added "$before" "$installed")"
+check "regsvr32 writes the collection interface where it is free" grep -q "$collection" <<<"$(added "$before" "$registered")"
 for b in "${bits[@]}"; do
   check "regsvr32 /u of the ${build[$b]} build" runs "$b" "$(tools "$b")\\regsvr32.exe" /u /s "C:\\${folder[$b]}\\Pallwick\\Pallwick.dll"
   rm -rf "$(dirname "$(installed_dll "$b")")"
 done
 same "regsvr32 /u removes what regsvr32 wrote" "$before" "$(classes)"
 
-# Another library's registration of the collection interface, in every view, before the install.
-collection='HKCR\Interface\{A4C46780-499F-101B-BB78-00AA00383CBB}'
-for b in "${bits[@]}"; do
-  runs "$b" "$(tools "$b")\\reg.exe" add "$collection" /ve /d Collection /f >/dev/null
-  runs "$b" "$(tools "$b")\\reg.exe" add "$collection\\TypeLib" /ve /d '{0F0E0D0C-0B0A-0908-0706-050403020100}' /f >/dev/null
-done
+# Another library's registration of the collection interface, in every view: all the values a
+# registration of it may hold, with data of its own.
+interface="HKCR\\Interface\\{$collection}"
+register_foreign() {
+  local b
+  for b in "${bits[@]}"; do
+    runs "$b" "$(tools "$b")\\reg.exe" add "$interface" /ve /d _Collection /f >/dev/null
+    runs "$b" "$(tools "$b")\\reg.exe" add "$interface\\ProxyStubClsid32" /ve /d '{00020420-0000-0000-C000-000000000046}' /f >/dev/null
+    runs "$b" "$(tools "$b")\\reg.exe" add "$interface\\TypeLib" /ve /d '{0F0E0D0C-0B0A-0908-0706-050403020100}' /f >/dev/null
+    runs "$b" "$(tools "$b")\\reg.exe" add "$interface\\TypeLib" /v Version /d 6.0 /f >/dev/null
+  done
+}
+unregister_foreign() { local b; for b in "${bits[@]}"; do runs "$b" "$(tools "$b")\\reg.exe" delete "$interface" /f >/dev/null; done; }
+
+# The other library first, then ours.
+register_foreign
 foreign=$(classes)
 check "msiexec /i over a foreign collection interface" msiexec /i "$msi" /qn
 same "installing leaves the foreign collection interface as it was" \
-  "$(grep -i A4C46780 <<<"$foreign")" "$(classes | grep -i A4C46780)"
+  "$(grep -i "$collection" <<<"$foreign")" "$(classes | grep -i "$collection")"
 for b in "${bits[@]}"; do check "the $b-bit script host lists a tree beside it" lists "$b"; done
 check "msiexec /x with a foreign collection interface" msiexec /x "$msi" /qn
 same "uninstalling leaves the foreign collection interface and nothing else" "$foreign" "$(classes)"
+
+# Ours first, then the other library, then our uninstall.
+unregister_foreign
+same "the foreign collection interface is gone" "$before" "$(classes)"
+check "msiexec /i $arch.msi /qn again" msiexec /i "$msi" /qn
+register_foreign
+foreign_after=$(classes | grep -i "$collection")
+check "msiexec /x after another library registered the collection interface" msiexec /x "$msi" /qn
+same "uninstalling leaves the later foreign collection interface as it was written" \
+  "$foreign_after" "$(classes | grep -i "$collection")"
+same "uninstalling leaves nothing of ours" "$foreign" "$(classes)"
 
 if [ "$arch" = x64 ]; then
   check "the x86 package refuses 64-bit Windows" bash -c "! /usr/lib/wine/wine64 msiexec /i '$(win "$dist/Pallwick-$version-x86.msi")' /qn"

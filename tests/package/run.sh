@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The release packages' tests: makes the packages with scripts/package.sh (this version, a lower one
-# for the upgrade and this one again for the same-version reinstall), then checks them under Wine, each
-# group in a fresh private prefix under build/package-test, the groups side by side:
-#   msi-x64 (64-bit prefix), msi-x86 (32-bit prefix), upgrade (64-bit), archive-win64 and
-#   archive-win32.
+# for the upgrade, and this one signed with a throwaway certificate), and the release of this commit
+# from two more checkouts in other folders, then checks them under Wine, each group in a fresh private
+# prefix under build/package-test, the groups side by side:
+#   msi-x64 (64-bit prefix), msi-x86 (32-bit prefix), upgrade (64-bit), archive-win64, archive-win32,
+#   signed (64-bit), sxs-x64 and sxs-x86 (64-bit), and reproducible (no prefix).
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -13,24 +14,57 @@ lower=0.${version#*.}; [ "${version%%.*}" = 0 ] && { echo "run.sh: needs a versi
 rm -rf "$work"
 mkdir -p "$work"
 
-for build in "dist:$version" "dist-lower:$lower" "dist-again:$version"; do
-  bash "$root/scripts/package.sh" --version "${build#*:}" --out "$work/${build%%:*}" >"$work/package-${build%%:*}.log" 2>&1 ||
-    { cat "$work/package-${build%%:*}.log"; exit 1; }
+# package NAME DIR ARGS...: the release made by DIR's scripts/package.sh into $work/NAME.
+package() {
+  local name=$1 dir=$2; shift 2
+  bash "$dir/scripts/package.sh" --out "$work/$name" "$@" >"$work/package-$name.log" 2>&1 ||
+    { cat "$work/package-$name.log"; return 1; }
+}
+
+# The commit's release from two checkouts of their own, in folders of other names and depths, made
+# while the builds below run.
+commit=$(git -C "$root" rev-parse HEAD)
+declare -A checkout=([clone-a]="$work/checkouts/a" [clone-b]="$work/checkouts/elsewhere/deeper/b")
+declare -A clone_pid
+for name in "${!checkout[@]}"; do
+  git clone -q --no-checkout "$root" "${checkout[$name]}" && git -C "${checkout[$name]}" checkout -q "$commit" || exit 1
+  package "$name" "${checkout[$name]}" &
+  clone_pid[$name]=$!
 done
 
-groups=(msi-x64 msi-x86 upgrade archive-win64 archive-win32)
+# A throwaway code-signing certificate; its password reaches package.sh through the environment.
+signer=$work/signer
+mkdir -p "$signer"
+export PALLWICK_SIGN_PASSWORD="throwaway $RANDOM"
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$signer/key.pem" -out "$signer/certificate.pem" -days 2 \
+  -subj "/CN=Pallwick test signer" -addext "extendedKeyUsage=codeSigning" >/dev/null 2>&1 &&
+  openssl pkcs12 -export -out "$signer/signer.pfx" -inkey "$signer/key.pem" -in "$signer/certificate.pem" \
+    -passout env:PALLWICK_SIGN_PASSWORD || exit 1
+
+status=0
+package dist "$root" --version "$version" || status=1
+package dist-lower "$root" --version "$lower" || status=1
+package dist-signed "$root" --version "$version" --sign "$signer/signer.pfx" || status=1
+unset PALLWICK_SIGN_PASSWORD
+for name in "${!clone_pid[@]}"; do wait "${clone_pid[$name]}" || status=1; done
+[ $status -eq 0 ] || exit 1
+
+groups=(msi-x64 msi-x86 upgrade archive-win64 archive-win32 signed sxs-x64 sxs-x86 reproducible)
 declare -A command=(
   [msi-x64]="$here/msi.sh x64 $work/dist $work"
   [msi-x86]="$here/msi.sh x86 $work/dist $work"
-  [upgrade]="$here/upgrade.sh $work/dist $work/dist-lower $work/dist-again $work"
+  [upgrade]="$here/upgrade.sh $work/dist $work/dist-lower $work"
   [archive-win64]="$here/archive.sh win64 $work/dist $work"
-  [archive-win32]="$here/archive.sh win32 $work/dist $work")
+  [archive-win32]="$here/archive.sh win32 $work/dist $work"
+  [signed]="$here/signed.sh $work/dist-signed $work/dist $signer/certificate.pem $work"
+  [sxs-x64]="$here/sxs.sh x64 $work/dist $work"
+  [sxs-x86]="$here/sxs.sh x86 $work/dist $work"
+  [reproducible]="$here/reproducible.sh $work/clone-a $work/clone-b $work")
 declare -A pid
 for group in "${groups[@]}"; do
   bash ${command[$group]} >"$work/$group.log" 2>&1 &
   pid[$group]=$!
 done
-status=0
 for group in "${groups[@]}"; do
   wait "${pid[$group]}" || status=1
   cat "$work/$group.log"
