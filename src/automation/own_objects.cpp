@@ -4,6 +4,8 @@
 
 #include <unordered_map>
 
+#include "win32_support/raii.h"
+
 namespace pallwick::automation::own_objects {
 
 namespace {
@@ -11,29 +13,20 @@ namespace {
 // it is made as the DLL loads, so it needs no lock of the C++ runtime for its first initialisation.
 SRWLOCK lock = SRWLOCK_INIT;
 std::unordered_map<IUnknown*, const void*> g_table;
-
-template <bool Exclusive>
-class Locked {
- public:
-  Locked() { Exclusive ? AcquireSRWLockExclusive(&lock) : AcquireSRWLockShared(&lock); }
-  ~Locked() { Exclusive ? ReleaseSRWLockExclusive(&lock) : ReleaseSRWLockShared(&lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
 }  // namespace
 
 void Enter(IUnknown* pointer, const void* kind) {
-  Locked<true> locked;
+  win32::Locked locked(lock);
   g_table[pointer] = kind;
 }
 
 void Leave(IUnknown* pointer) {
-  Locked<true> locked;
+  win32::Locked locked(lock);
   g_table.erase(pointer);
 }
 
 bool Holds(IUnknown* pointer, const void* kind) {
-  Locked<false> locked;
+  win32::Locked locked(lock, win32::Locked::kShared);
   const auto found = g_table.find(pointer);
   return found != g_table.end() && found->second == kind;
 }

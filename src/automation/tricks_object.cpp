@@ -30,13 +30,6 @@ HRESULT EmptyResult(VARIANT* result) {
   return S_OK;
 }
 
-template <class Port>
-HRESULT Publish(const std::shared_ptr<Port>& member, REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  return PeerInterface(member, iid, result);
-}
-
 HRESULT CopyText(const Text& text, BSTR* result) {
   return Guarded([&]() -> HRESULT {
     if (!result) return E_POINTER;
@@ -92,20 +85,20 @@ HRESULT TricksObject::Run(Body&& body, Pointers*... pointers) {
   });
 }
 
-std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::Held(); }
-std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::Held(); }
+std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::NewPeerPort(); }
+std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::NewPeerPort(); }
 
 void TricksObject::ErrorEvent() { events_.Fire(); }
 
 // A member may be the client's own object, whose QueryInterface is client code.
 HRESULT TricksObject::get_DirList(ICollection** result) {
-  return Call([&] { return Publish(core_.DirList(), kIidCollection, reinterpret_cast<void**>(result)); });
+  return Call([&] { return PeerInterface(core_.DirList(), kIidCollection, reinterpret_cast<void**>(result)); });
 }
 HRESULT TricksObject::get_FileList(ICollection** result) {
-  return Call([&] { return Publish(core_.FileList(), kIidCollection, reinterpret_cast<void**>(result)); });
+  return Call([&] { return PeerInterface(core_.FileList(), kIidCollection, reinterpret_cast<void**>(result)); });
 }
 HRESULT TricksObject::get_ThisItem(IItemDesc** result) {
-  return Call([&] { return Publish(core_.ThisItem(), kIidItemDesc, reinterpret_cast<void**>(result)); });
+  return Call([&] { return PeerInterface(core_.ThisItem(), kIidItemDesc, reinterpret_cast<void**>(result)); });
 }
 
 // The value assignments of the object properties are not offered: they change nothing.
@@ -203,7 +196,7 @@ HRESULT TricksObject::CopyFile(VARIANT* dstFile, VARIANT* srcFile, VARIANT_BOOL*
 HRESULT TricksObject::EnumConnectionPoints(IEnumConnectionPoints** result) {
   return Guarded([&]() -> HRESULT {
     if (!result) return E_POINTER;
-    *result = ConnectionPointEnumerator::New(ConnectionPointEnumerator::Elements{&events_});
+    *result = ConnectionPointEnumerator::New(ConnectionPointEnumerator::Elements{&events_}).Detach();
     return S_OK;
   });
 }

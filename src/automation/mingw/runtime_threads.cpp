@@ -14,31 +14,30 @@
 // After a library header, whose configuration keeps the runtime's Win32 calls out of this one.
 #include <bits/gthr.h>
 
+#include "win32_support/raii.h"
+
 namespace {
 
 // The slots the runtime made and has not freed; room for more than it ever makes.
 class AliveSlots {
  public:
   void Add(__gthread_key_t slot) {
-    AcquireSRWLockExclusive(&lock_);
+    pallwick::win32::Locked locked(lock_);
     if (count_ < kRoom) slots_[count_++] = slot;
-    ReleaseSRWLockExclusive(&lock_);
   }
   void Remove(__gthread_key_t slot) {
-    AcquireSRWLockExclusive(&lock_);
+    pallwick::win32::Locked locked(lock_);
     for (std::size_t i = 0; i < count_; ++i) {
       if (slots_[i] == slot) {
         slots_[i] = slots_[--count_];
         break;
       }
     }
-    ReleaseSRWLockExclusive(&lock_);
   }
   void FreeAll() {
-    AcquireSRWLockExclusive(&lock_);
+    pallwick::win32::Locked locked(lock_);
     for (std::size_t i = 0; i < count_; ++i) TlsFree(slots_[i]);
     count_ = 0;
-    ReleaseSRWLockExclusive(&lock_);
   }
 
  private:
