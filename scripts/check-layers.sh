@@ -4,10 +4,11 @@
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
-# offend <rule> <folders under src/> <included path pattern>
+# offend <rule> <folders under src/> <included path pattern> [allowed path pattern]
 offend() {
   local hits
-  hits=$(cd "$root/src" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($3)" $2 2>/dev/null)
+  hits=$(cd "$root/src" && grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($3)" $2 2>/dev/null |
+         grep -vE "[\"<](${4:-^$})")
   if [ -n "$hits" ]; then
     echo "$1:"
     echo "$hits"
@@ -22,7 +23,8 @@ offend "listing and items include neither each other nor what sits above the cor
 offend "the portable code includes no Windows header" "component listing items" "$windows_headers"
 offend "the adapters include only the core" platform "listing/|items/|com/|automation/|runtime/"
 offend "the COM plumbing knows nothing of the product" com "listing/|items/|automation/|runtime/"
-offend "the runtime glue includes nothing of the project" runtime "component/|listing/|items/|platform/|com/|automation/"
+offend "the runtime glue includes nothing of the project but the resource owners" runtime \
+  "component/|listing/|items/|platform/|com/|automation/" "platform/win32/raii\.h"
 offend "the product's code includes nothing of the tests" "component listing items platform com automation runtime" "support/"
 [ $status -eq 0 ] && echo "layers: every include points one way"
 exit $status

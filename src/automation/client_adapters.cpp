@@ -158,8 +158,7 @@ std::shared_ptr<Port> FromClient(IUnknown* object, REFIID iid) {
     ours = OwnObject<Own>::Find(theirs.Get());
   }
   if (!ours) return std::make_shared<Adapter>(std::move(theirs));
-  ours->AddRef();
-  return HoldPort<Port>(ours);
+  return PeerPort<Port>(ComPtr<Own>(ours));
 }
 
 }  // namespace

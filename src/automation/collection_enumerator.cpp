@@ -6,7 +6,8 @@
 
 namespace pallwick::automation {
 
-IEnumVARIANT* CollectionEnumerator::Over(Microsoft::WRL::ComPtr<CollectionObject> collection) {
+Microsoft::WRL::ComPtr<CollectionEnumerator> CollectionEnumerator::Over(
+    Microsoft::WRL::ComPtr<CollectionObject> collection) {
   return New(std::move(collection), 1);
 }
 
@@ -50,7 +51,7 @@ HRESULT CollectionEnumerator::Reset() {
 HRESULT CollectionEnumerator::Clone(IEnumVARIANT** result) {
   return Guarded([&] {
     if (!result) return E_POINTER;
-    *result = New(collection_, next_);
+    *result = New(collection_, next_).Detach();
     return S_OK;
   });
 }

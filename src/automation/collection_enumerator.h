@@ -19,7 +19,7 @@ class CollectionEnumerator final
   CollectionEnumerator(Microsoft::WRL::ComPtr<CollectionObject> collection, std::int64_t next);
 
   // A new enumerator standing before the first element; it keeps the collection alive.
-  static IEnumVARIANT* Over(Microsoft::WRL::ComPtr<CollectionObject> collection);
+  static Microsoft::WRL::ComPtr<CollectionEnumerator> Over(Microsoft::WRL::ComPtr<CollectionObject> collection);
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* elements, ULONG* fetched) override;
   HRESULT STDMETHODCALLTYPE Skip(ULONG count) override;

@@ -37,7 +37,7 @@ HRESULT Required(const VARIANT* argument, std::optional<CollectionIndex>& index)
 
 }  // namespace
 
-std::shared_ptr<Collection> CollectionObject::Held() { return HoldPort<Collection>(New()); }
+std::shared_ptr<Collection> CollectionObject::NewPeerPort() { return PeerPort<Collection>(New()); }
 
 // An element or an argument may be a client's object: converting an argument, copying an element out
 // and releasing a removed one run client code.
@@ -93,7 +93,7 @@ HRESULT CollectionObject::Remove(VARIANT* index) {
 HRESULT CollectionObject::NewEnum(IUnknown** result) {
   return Guarded([&] {
     if (!result) return E_POINTER;
-    *result = CollectionEnumerator::Over(Microsoft::WRL::ComPtr<CollectionObject>(this));
+    *result = CollectionEnumerator::Over(Microsoft::WRL::ComPtr<CollectionObject>(this)).Detach();
     return S_OK;
   });
 }

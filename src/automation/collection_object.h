@@ -23,7 +23,7 @@ class CollectionObject final
   CollectionObject() = default;
 
   // A new, empty collection, held by the core.
-  static std::shared_ptr<Collection> Held();
+  static std::shared_ptr<Collection> NewPeerPort();
 
   HRESULT STDMETHODCALLTYPE Item(VARIANT* index, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) override;

@@ -60,7 +60,7 @@ HRESULT ErrorEventPoint::Unadvise(DWORD cookie) {
 HRESULT ErrorEventPoint::EnumConnections(IEnumConnections** result) {
   return HeldCall(this, [&]() -> HRESULT {
     if (!result) return E_POINTER;
-    *result = ConnectionEnumerator::New(connections_);
+    *result = ConnectionEnumerator::New(connections_).Detach();
     return S_OK;
   });
 }

@@ -5,7 +5,7 @@
 
 namespace pallwick::automation {
 
-std::shared_ptr<ItemDesc> ItemDescObject::Held() { return HoldPort<ItemDesc>(New()); }
+std::shared_ptr<ItemDesc> ItemDescObject::NewPeerPort() { return PeerPort<ItemDesc>(New()); }
 
 // A stored value may be a client's object: copying it out, and releasing the one a write replaces, run
 // client code.

@@ -21,7 +21,7 @@ class ItemDescObject final
   ItemDescObject() = default;
 
   // A new, empty description, held by the core.
-  static std::shared_ptr<ItemDesc> Held();
+  static std::shared_ptr<ItemDesc> NewPeerPort();
 
   HRESULT STDMETHODCALLTYPE get_FullName(VARIANT* result) override { return Read(ItemField::FullName, result); }
   HRESULT STDMETHODCALLTYPE put_FullName(VARIANT* value) override { return Write(ItemField::FullName, value); }

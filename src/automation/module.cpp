@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/win32/win32_reader.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::automation {
 
@@ -19,14 +20,6 @@ std::atomic<long> g_locks{0};
 // One lock for the module's shared state: a slim lock needs no handle, no support of the C++ runtime's
 // threads and nothing done at unload.
 SRWLOCK g_lock = SRWLOCK_INIT;
-
-class Exclusive {
- public:
-  Exclusive() { AcquireSRWLockExclusive(&g_lock); }
-  ~Exclusive() { ReleaseSRWLockExclusive(&g_lock); }
-  Exclusive(const Exclusive&) = delete;
-  Exclusive& operator=(const Exclusive&) = delete;
-};
 
 // The type library and the descriptions looked up in it, loaded on first use and let go with the last
 // object. Plain pointers: nothing here may need a destructor run at unload.
@@ -91,7 +84,7 @@ void ObjectCreated() { ++g_objects; }
 
 void ObjectDestroyed() {
   if (--g_objects == 0) {
-    Exclusive hold;
+    win32::Locked hold(g_lock);
     if (g_objects == 0) g_types.Release();
   }
 }
@@ -106,13 +99,13 @@ void LockModule(bool lock) {
 bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 
 void ReleaseModuleState() {
-  Exclusive hold;
+  win32::Locked hold(g_lock);
   g_types.Release();
 }
 
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
   *result = nullptr;
-  Exclusive hold;
+  win32::Locked hold(g_lock);
   for (std::size_t i = 0; i < g_types.count; ++i) {
     if (g_types.entries[i].guid == guid) {
       *result = g_types.entries[i].info;
@@ -151,7 +144,7 @@ ThreadFiles* g_threads = nullptr;  // under g_lock
 
 ThreadFiles* TakeThreadFiles() {
   const DWORD thread = GetCurrentThreadId();
-  Exclusive hold;
+  win32::Locked hold(g_lock);
   for (ThreadFiles* shared = g_threads; shared; shared = shared->next) {
     if (shared->thread == thread) {
       ++shared->holders;
@@ -168,7 +161,7 @@ ThreadFiles* TakeThreadFiles() {
 
 void GiveThreadFiles(ThreadFiles* shared) {
   {
-    Exclusive hold;
+    win32::Locked hold(g_lock);
     if (--shared->holders > 0) return;
     ThreadFiles** link = &g_threads;
     while (*link != shared) link = &(*link)->next;

@@ -3,6 +3,7 @@
 #include <olectl.h>
 
 #include <tuple>
+#include <type_traits>
 
 #include "automation/client_adapters.h"
 #include "automation/collection_object.h"
@@ -24,17 +25,15 @@ namespace {
 template <class>
 using ArgumentFor = VariantArgument;
 
-HRESULT EmptyResult(VARIANT* result) {
+// What an operation answers until it has run: Empty, or no for a question and 0 for a count.
+template <class Result>
+HRESULT ClearResult(Result* result) {
   if (!result) return E_POINTER;
-  VariantInit(result);
+  if constexpr (std::is_same_v<Result, VARIANT>)
+    VariantInit(result);
+  else
+    *result = Result{};
   return S_OK;
-}
-
-template <class Port>
-HRESULT Publish(const std::shared_ptr<Port>& member, REFIID iid, void** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  return PeerInterface(member, iid, result);
 }
 
 HRESULT CopyText(const Text& text, BSTR* result) {
@@ -68,12 +67,14 @@ VARIANT_BOOL Boolean(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; 
 
 TricksObject::TricksObject() : core_(files_.files(), *this, *this) {}
 
+// The result is cleared first; `body` answers it, unless it has none of its own (an Empty VARIANT).
 // Each by-reference argument is written back only when the operation changed it, and also when a
 // failure escapes the operation after the change was made. Reading an argument, the operation itself
 // and the write-back may all reach client code (a default value, an event sink, a client's collection,
 // the release of a replaced value), so the object is held from the first to the last.
-template <class Body, class... Pointers>
-HRESULT TricksObject::Run(Body&& body, Pointers*... pointers) {
+template <class Result, class Body, class... Pointers>
+HRESULT TricksObject::Run(Result* result, Body&& body, Pointers*... pointers) {
+  if (HRESULT hr = ClearResult(result); FAILED(hr)) return hr;
   return Call([&]() -> HRESULT {
     std::tuple<ArgumentFor<Pointers>...> arguments(pointers...);
     HRESULT status = S_OK;
@@ -82,7 +83,14 @@ HRESULT TricksObject::Run(Body&& body, Pointers*... pointers) {
     if (FAILED(status)) return status;
     const auto writeBack = [&] { std::apply([](auto&... each) { (each.WriteBack(), ...); }, arguments); };
     try {
-      std::apply([&](auto&... each) { body(each.value()...); }, arguments);
+      std::apply(
+          [&](auto&... each) {
+            if constexpr (std::is_void_v<decltype(body(each.value()...))>)
+              body(each.value()...);
+            else
+              *result = body(each.value()...);
+          },
+          arguments);
     } catch (const EscapedFailure&) {
       writeBack();
       throw;
@@ -92,20 +100,20 @@ HRESULT TricksObject::Run(Body&& body, Pointers*... pointers) {
   });
 }
 
-std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::Held(); }
-std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::Held(); }
+std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::NewPeerPort(); }
+std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::NewPeerPort(); }
 
 void TricksObject::ErrorEvent() { events_.Fire(); }
 
 // A member may be the client's own object, whose QueryInterface is client code.
 HRESULT TricksObject::get_DirList(ICollection** result) {
-  return Call([&] { return Publish(core_.DirList(), kIidCollection, reinterpret_cast<void**>(result)); });
+  return Call([&] { return PeerInterface(core_.DirList(), kIidCollection, reinterpret_cast<void**>(result)); });
 }
 HRESULT TricksObject::get_FileList(ICollection** result) {
-  return Call([&] { return Publish(core_.FileList(), kIidCollection, reinterpret_cast<void**>(result)); });
+  return Call([&] { return PeerInterface(core_.FileList(), kIidCollection, reinterpret_cast<void**>(result)); });
 }
 HRESULT TricksObject::get_ThisItem(IItemDesc** result) {
-  return Call([&] { return Publish(core_.ThisItem(), kIidItemDesc, reinterpret_cast<void**>(result)); });
+  return Call([&] { return PeerInterface(core_.ThisItem(), kIidItemDesc, reinterpret_cast<void**>(result)); });
 }
 
 // The value assignments of the object properties are not offered: they change nothing.
@@ -145,65 +153,51 @@ HRESULT TricksObject::get_ErrorSrc(BSTR* result) { return CopyText(core_.error_s
 HRESULT TricksObject::put_ErrorSrc(BSTR value) { return StoreText(value, core_.error_src); }
 
 HRESULT TricksObject::CleanDirList(VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&] { pallwick::CleanDirList(core_); });
+  return Run(result, [&] { pallwick::CleanDirList(core_); });
 }
 HRESULT TricksObject::CleanFileList(VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&] { pallwick::CleanFileList(core_); });
+  return Run(result, [&] { pallwick::CleanFileList(core_); });
 }
 HRESULT TricksObject::DirScanRecursive(VARIANT* origPath, VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&](Value& path) { pallwick::DirScanRecursive(core_, path); }, origPath);
+  return Run(result, [&](Value& path) { pallwick::DirScanRecursive(core_, path); }, origPath);
 }
 HRESULT TricksObject::DirScanSimple(VARIANT* origPath, VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&](Value& path) { pallwick::DirScanSimple(core_, path); }, origPath);
+  return Run(result, [&](Value& path) { pallwick::DirScanSimple(core_, path); }, origPath);
 }
 HRESULT TricksObject::RemoveFromDirList(VARIANT* str, short* result) {
-  if (!result) return E_POINTER;
-  *result = 0;
-  return Run([&](Value& text) { *result = pallwick::RemoveFromDirList(core_, text); }, str);
+  return Run(result, [&](Value& text) { return pallwick::RemoveFromDirList(core_, text); }, str);
 }
 HRESULT TricksObject::FileScanSimple(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&](Value& dir, Value& filter) { pallwick::FileScanSimple(core_, dir, filter); }, strDir, strFilter);
+  return Run(result, [&](Value& dir, Value& filter) { pallwick::FileScanSimple(core_, dir, filter); }, strDir,
+             strFilter);
 }
 HRESULT TricksObject::FileScanRecursive(VARIANT* strDir, VARIANT* strFilter, VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&](Value& dir, Value& filter) { pallwick::FileScanRecursive(core_, dir, filter); }, strDir,
+  return Run(result, [&](Value& dir, Value& filter) { pallwick::FileScanRecursive(core_, dir, filter); }, strDir,
              strFilter);
 }
 HRESULT TricksObject::GetProperties(VARIANT* strName, VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&](Value& name) { pallwick::GetProperties(core_, name); }, strName);
+  return Run(result, [&](Value& name) { pallwick::GetProperties(core_, name); }, strName);
 }
 HRESULT TricksObject::CreateNewDirectory(VARIANT* strDirName, VARIANT* result) {
-  if (HRESULT hr = EmptyResult(result); FAILED(hr)) return hr;
-  return Run([&](Value& name) { pallwick::CreateNewDirectory(core_, name); }, strDirName);
+  return Run(result, [&](Value& name) { pallwick::CreateNewDirectory(core_, name); }, strDirName);
 }
 HRESULT TricksObject::IsExists(VARIANT* strPath, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  *result = VARIANT_FALSE;
-  return Run([&](Value& path) { *result = Boolean(pallwick::IsExists(core_, path)); }, strPath);
+  return Run(result, [&](Value& path) { return Boolean(pallwick::IsExists(core_, path)); }, strPath);
 }
 HRESULT TricksObject::DeleteFromDisk(VARIANT* strFiles, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  *result = VARIANT_FALSE;
-  return Run([&](Value& files) { *result = Boolean(pallwick::DeleteFromDisk(core_, files)); }, strFiles);
+  return Run(result, [&](Value& files) { return Boolean(pallwick::DeleteFromDisk(core_, files)); }, strFiles);
 }
 HRESULT TricksObject::CopyFile(VARIANT* dstFile, VARIANT* srcFile, VARIANT_BOOL* result) {
-  if (!result) return E_POINTER;
-  *result = VARIANT_FALSE;
-  return Run([&](Value& destination, Value& source) {
-    *result = Boolean(pallwick::CopyFileTo(core_, destination, source));
-  }, dstFile, srcFile);
+  return Run(
+      result,
+      [&](Value& destination, Value& source) { return Boolean(pallwick::CopyFileTo(core_, destination, source)); },
+      dstFile, srcFile);
 }
 
 HRESULT TricksObject::EnumConnectionPoints(IEnumConnectionPoints** result) {
   return Guarded([&]() -> HRESULT {
     if (!result) return E_POINTER;
-    *result = ConnectionPointEnumerator::New(ConnectionPointEnumerator::Elements{&events_});
+    *result = ConnectionPointEnumerator::New(ConnectionPointEnumerator::Elements{&events_}).Detach();
     return S_OK;
   });
 }

@@ -65,9 +65,10 @@ class TricksObject final
  private:
   ~TricksObject() override = default;
 
-  // One operation over the client's by-reference arguments, the whole call held (see the .cpp).
-  template <class Body, class... Pointers>
-  HRESULT Run(Body&& body, Pointers*... pointers);
+  // One operation over the client's by-reference arguments, answering `result`, the whole call held
+  // (see the .cpp).
+  template <class Result, class Body, class... Pointers>
+  HRESULT Run(Result* result, Body&& body, Pointers*... pointers);
 
   std::shared_ptr<Collection> NewCollection() override;
   std::shared_ptr<ItemDesc> NewItemDesc() override;

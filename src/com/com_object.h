@@ -14,6 +14,7 @@
 
 #include "com/error_info.h"
 #include "com/server_module.h"
+#include "platform/win32/raii.h"
 
 namespace pallwick::automation {
 
@@ -67,19 +68,14 @@ class ComObject : public Entries::Type... {
     return left;
   }
 
-  // A new object, with the one reference the caller now holds.
+  // A new object, held by the one reference it is made with.
   template <class... Arguments>
-  static Derived* New(Arguments&&... arguments) {
-    return new Derived(std::forward<Arguments>(arguments)...);
+  static Microsoft::WRL::ComPtr<Derived> New(Arguments&&... arguments) {
+    return win32::Adopt(new Derived(std::forward<Arguments>(arguments)...));
   }
   // A new object for a client (the class factory): its interface `iid`, or E_NOINTERFACE.
   static HRESULT Create(REFIID iid, void** result) {
-    return Guarded([&] {
-      Derived* object = New();
-      const HRESULT hr = object->QueryInterface(iid, result);
-      object->Release();
-      return hr;
-    });
+    return Guarded([&] { return New()->QueryInterface(iid, result); });
   }
 
   ComObject(const ComObject&) = delete;
@@ -99,9 +95,9 @@ class ComObject : public Entries::Type... {
   std::atomic<ULONG> references_{1};
 };
 
-// The COM object behind a port the core holds: one of ours, or the client's object an adapter wraps.
-// Reading a member twice must give the client the same COM object, so the automation layer finds it
-// back from the core's pointer.
+// The peer of a port the core holds: the COM object behind it, one of ours or the client's object an
+// adapter wraps. Reading a member twice must give the client the same COM object, so the automation
+// layer finds the peer back from the core's pointer.
 class ComPeer {
  public:
   virtual IUnknown* Unknown() = 0;
@@ -110,15 +106,16 @@ class ComPeer {
   ~ComPeer() = default;
 };
 
-// The port of `object` for the core, taking over one reference that the last holder releases.
-template <class Port, class Object>
-std::shared_ptr<Port> HoldPort(Object* object) {
-  return std::shared_ptr<Port>(object, [](Object* held) { held->Release(); });
+// The port the core holds of `peer`, which keeps one reference to it until the last holder lets go.
+template <class Port, class Peer>
+std::shared_ptr<Port> PeerPort(Microsoft::WRL::ComPtr<Peer> peer) {
+  return std::shared_ptr<Port>(peer.Detach(), [](Peer* held) { held->Release(); });
 }
 
-// The interface `iid` of the COM object behind a port (which must be a ComPeer).
+// The interface `iid` of the peer of `port` (which must be a ComPeer), for a client.
 template <class Port>
 HRESULT PeerInterface(const std::shared_ptr<Port>& port, REFIID iid, void** result) {
+  if (!result) return E_POINTER;
   *result = nullptr;
   auto* peer = dynamic_cast<ComPeer*>(port.get());
   return peer ? peer->Unknown()->QueryInterface(iid, result) : E_NOINTERFACE;

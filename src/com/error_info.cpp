@@ -19,11 +19,24 @@ std::int32_t NumberOfHresult(HRESULT hr) {
   return static_cast<std::int32_t>(hr);
 }
 
-HRESULT ReportFailure(const ErrorRecord& failure) {
+namespace {
+Bstr Allocated(BstrAllocator allocate, const Text& text) noexcept {
+  Bstr allocated;
+  *allocated.out() = allocate(reinterpret_cast<const OLECHAR*>(text.data()), static_cast<UINT>(text.size()));
+  return allocated;
+}
+}  // namespace
+
+// Runs in Guarded's catch handlers, so nothing here may throw: the texts are allocated by hand.
+HRESULT ReportFailure(const ErrorRecord& failure, BstrAllocator allocate) noexcept {
+  const Bstr description = Allocated(allocate, failure.description);
+  const Bstr source = Allocated(allocate, failure.source);
+  if (!description.get() || !source.get()) {
+    SetErrorInfo(0, nullptr);
+    return E_OUTOFMEMORY;
+  }
   ComPtr<ICreateErrorInfo> created;
   if (SUCCEEDED(CreateErrorInfo(&created))) {
-    Bstr description(failure.description);
-    Bstr source(failure.source);
     created->SetDescription(description.get());
     created->SetSource(source.get());
     ComPtr<IErrorInfo> info;

@@ -19,8 +19,12 @@ HRESULT HresultOfNumber(std::int32_t number);
 // The failure number of an HRESULT: 0x800Axxxx is its low 16 bits, anything else its signed value.
 std::int32_t NumberOfHresult(HRESULT hr);
 
-// Sets the thread's error info from `failure` and answers its HRESULT.
-HRESULT ReportFailure(const ErrorRecord& failure);
+// Makes a BSTR of `length` characters from `text`; null when memory is short (SysAllocStringLen).
+using BstrAllocator = BSTR(WINAPI*)(const OLECHAR* text, UINT length);
+
+// Sets the thread's error info from `failure` and answers its HRESULT. Throws nothing: when the error
+// info's texts cannot be allocated it answers E_OUTOFMEMORY and leaves the thread without error info.
+HRESULT ReportFailure(const ErrorRecord& failure, BstrAllocator allocate = SysAllocStringLen) noexcept;
 
 // The exception information of one IDispatch::Invoke on a client object.
 using CallException = win32::ExceptionInfo;
@@ -29,6 +33,8 @@ using CallException = win32::ExceptionInfo;
 // or through its HRESULT.
 ErrorRecord FailureOfCall(HRESULT hr, CallException& exception);
 
+// Runs `body`, which answers an HRESULT, turning any exception it throws into one: an escaped core
+// failure into its error info and number, a shortage of memory into E_OUTOFMEMORY.
 template <class Body>
 HRESULT Guarded(Body&& body) noexcept {
   try {

@@ -4,41 +4,31 @@
 
 #include <unordered_map>
 
+#include "platform/win32/raii.h"
+
 namespace pallwick::automation::own_objects {
 
 namespace {
-// Objects live in several apartments at once, so the table is shared under a lock.
+// Objects live in several apartments at once, so the table is shared under a lock. At namespace scope
+// it is made as the DLL loads, so it needs no lock of the C++ runtime for its first initialisation.
 SRWLOCK lock = SRWLOCK_INIT;
-
-std::unordered_map<IUnknown*, const void*>& Table() {
-  static std::unordered_map<IUnknown*, const void*> table;
-  return table;
-}
-
-template <bool Exclusive>
-class Locked {
- public:
-  Locked() { Exclusive ? AcquireSRWLockExclusive(&lock) : AcquireSRWLockShared(&lock); }
-  ~Locked() { Exclusive ? ReleaseSRWLockExclusive(&lock) : ReleaseSRWLockShared(&lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
+std::unordered_map<IUnknown*, const void*> g_table;
 }  // namespace
 
 void Enter(IUnknown* pointer, const void* kind) {
-  Locked<true> locked;
-  Table()[pointer] = kind;
+  win32::Locked locked(lock);
+  g_table[pointer] = kind;
 }
 
 void Leave(IUnknown* pointer) {
-  Locked<true> locked;
-  Table().erase(pointer);
+  win32::Locked locked(lock);
+  g_table.erase(pointer);
 }
 
 bool Holds(IUnknown* pointer, const void* kind) {
-  Locked<false> locked;
-  const auto found = Table().find(pointer);
-  return found != Table().end() && found->second == kind;
+  win32::Locked locked(lock, win32::Locked::kShared);
+  const auto found = g_table.find(pointer);
+  return found != g_table.end() && found->second == kind;
 }
 
 }  // namespace pallwick::automation::own_objects

@@ -63,7 +63,7 @@ class SnapshotEnumerator final
   HRESULT STDMETHODCALLTYPE Clone(Enum** result) override {
     return Guarded([&]() -> HRESULT {
       if (!result) return E_POINTER;
-      *result = SnapshotEnumerator::New(elements_, next_);
+      *result = SnapshotEnumerator::New(elements_, next_).Detach();
       return S_OK;
     });
   }

@@ -29,15 +29,12 @@ class VariantValue final : public OpaqueValue {
  public:
   // Takes over `copy`, leaving it empty.
   explicit VariantValue(VARIANT& copy) : variant_(copy) { VariantInit(&copy); }
-  VariantValue(const VariantValue&) = delete;
-  VariantValue& operator=(const VariantValue&) = delete;
-  ~VariantValue() override { VariantClear(&variant_); }
 
-  const VARIANT& variant() const { return variant_; }
+  const VARIANT& variant() const { return variant_.value(); }
 
   Outcome<Text> TextForm() const override {
     Variant text;
-    const HRESULT hr = ChangeType(variant_, VT_BSTR, VARIANT_ALPHABOOL, *text.get());
+    const HRESULT hr = ChangeType(variant_.value(), VT_BSTR, VARIANT_ALPHABOOL, *text.get());
     if (SUCCEEDED(hr)) return TextOfBstr(V_BSTR(&text.value()));
     if (hr == DISP_E_OVERFLOW) return Failure(failure::kOverflow);
     if (hr == E_OUTOFMEMORY) return Failure(failure::kOutOfMemory);
@@ -45,7 +42,7 @@ class VariantValue final : public OpaqueValue {
   }
 
  private:
-  VARIANT variant_;
+  Variant variant_;
 };
 
 // A by-reference argument that leads nowhere within kMostIndirections steps.

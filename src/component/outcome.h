@@ -2,6 +2,8 @@
 // The result of a step that can fail: a value, or the failure that took its place.
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <variant>
@@ -18,6 +20,13 @@ struct ErrorRecord {
   bool operator==(const ErrorRecord&) const = default;
 };
 
+// Reading the value of a failure, or the failure of a value, is a fault of the caller: it stops the
+// process at once, naming the misuse, rather than surface as an exception far from its cause.
+[[noreturn]] inline void OutcomeMisused(const char* what) {
+  std::fprintf(stderr, "Outcome misused: %s\n", what);
+  std::abort();
+}
+
 template <class T>
 class [[nodiscard]] Outcome {
  public:
@@ -26,9 +35,18 @@ class [[nodiscard]] Outcome {
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  const ErrorRecord& error() const { return std::get<1>(state_); }
+  const T& value() const& {
+    if (!ok()) OutcomeMisused("value() of a failure");
+    return *std::get_if<0>(&state_);
+  }
+  T&& value() && {
+    if (!ok()) OutcomeMisused("value() of a failure");
+    return std::move(*std::get_if<0>(&state_));
+  }
+  const ErrorRecord& error() const {
+    if (ok()) OutcomeMisused("error() of a value");
+    return *std::get_if<1>(&state_);
+  }
 
  private:
   std::variant<T, ErrorRecord> state_;

@@ -18,6 +18,8 @@
 
 namespace pallwick::fuzz {
 
+using testing::OpaqueText;
+
 // A failed property is a finding: print it and abort so libFuzzer keeps the input.
 inline void Require(bool holds, const char* property) {
   if (holds) return;
@@ -45,16 +47,6 @@ inline Text NextText(FuzzedDataProvider& data, std::size_t max_length) {
   while (text.size() < length && data.remaining_bytes() > 0) text.push_back(NextChar(data));
   return text;
 }
-
-// A client value whose platform conversion to text gives a chosen text, or fails.
-class OpaqueText final : public OpaqueValue {
- public:
-  explicit OpaqueText(Outcome<Text> text) : text_(std::move(text)) {}
-  Outcome<Text> TextForm() const override { return text_; }
-
- private:
-  Outcome<Text> text_;
-};
 
 // Any kind of value an argument can hold.
 inline Value NextValue(FuzzedDataProvider& data, std::size_t max_length) {

@@ -14,4 +14,9 @@ void PrintTo(const Value& value, std::ostream* os) {
   else *os << "Opaque " << value.AsOpaque();
 }
 
+void PrintTo(const ErrorRecord& failure, std::ostream* os) {
+  *os << "failure " << failure.number << " " << ::testing::PrintToString(failure.description) << " from "
+      << ::testing::PrintToString(failure.source);
+}
+
 }  // namespace pallwick

@@ -8,9 +8,14 @@
 #include "component/file_system.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
+#include "support/outcome_matchers.h"
 
 namespace pallwick {
 namespace {
+
+using testing::Fails;
+using testing::FailsWith;
+using testing::HasValue;
 
 using Service = RecordingReader::Service;
 
@@ -25,7 +30,6 @@ std::vector<Text> ListAll(FileSystem& fs, const Text& pattern, std::uint16_t mas
   return names;
 }
 
-std::int32_t NumberOf(const ErrorRecord& failure) { return failure.number; }
 
 // A directory with one entry of every kind the listings must tell apart, in a deliberate order.
 class MemoryListing : public ::testing::Test {
@@ -74,37 +78,33 @@ TEST_F(MemoryListing, RelativeAndDriveRelativePatternsKeepTheirDirectoryPart) {
 }
 
 TEST_F(MemoryListing, NoMatchIsEmptyButAMissingDirectoryOrABadPatternFails) {
-  Outcome<Text> none = fs.ListFirst(u"C:\\d\\*.none", mask::kFilesAndDirectories);
-  ASSERT_TRUE(none.ok());
-  EXPECT_EQ(none.value(), u"");
+  EXPECT_THAT(fs.ListFirst(u"C:\\d\\*.none", mask::kFilesAndDirectories), HasValue(u""));
 
-  Outcome<Text> missing = fs.ListFirst(u"C:\\nowhere\\*", mask::kFiles);
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), Failure(failure::kPathNotFound, u"C:\\nowhere\\*"));
-  EXPECT_EQ(NumberOf(fs.ListFirst(u"C:\\d\\b.txt\\*", mask::kFiles).error()), failure::kPathNotFound);
-  EXPECT_EQ(NumberOf(fs.ListFirst(u"D:\\*", mask::kFiles).error()), failure::kPathNotFound);
-  EXPECT_EQ(NumberOf(fs.ListFirst(u"", mask::kFiles).error()), failure::kBadFileName);
-  EXPECT_EQ(NumberOf(fs.ListFirst(Text(u"C:\\d\\*\0.txt", 11), mask::kFiles).error()), failure::kBadFileName);
+  EXPECT_THAT(fs.ListFirst(u"C:\\nowhere\\*", mask::kFiles), Fails(Failure(failure::kPathNotFound, u"C:\\nowhere\\*")));
+  EXPECT_THAT(fs.ListFirst(u"C:\\d\\b.txt\\*", mask::kFiles), FailsWith(failure::kPathNotFound));
+  EXPECT_THAT(fs.ListFirst(u"D:\\*", mask::kFiles), FailsWith(failure::kPathNotFound));
+  EXPECT_THAT(fs.ListFirst(u"", mask::kFiles), FailsWith(failure::kBadFileName));
+  EXPECT_THAT(fs.ListFirst(Text(u"C:\\d\\*\0.txt", 11), mask::kFiles), FailsWith(failure::kBadFileName));
   EXPECT_EQ(log.PhysicalReads(), 4u) << "only the listings that reached the tree read it";
 }
 
 TEST_F(MemoryListing, OneSharedEnumerationAndResumeWithoutRereading) {
-  ASSERT_EQ(fs.ListFirst(u"C:\\d\\*", mask::kFiles).value(), u"b.txt");
+  ASSERT_THAT(fs.ListFirst(u"C:\\d\\*", mask::kFiles), HasValue(u"b.txt"));
   auto outer = fs.CurrentListing();
-  ASSERT_EQ(fs.ListFirst(u"C:\\d\\*.txt", mask::kFiles).value(), u"b.txt");
-  EXPECT_EQ(fs.ListNext().value(), u"a.TXT") << "ListNext continues the latest ListFirst";
-  EXPECT_EQ(fs.ListNext().value(), u"");
+  ASSERT_THAT(fs.ListFirst(u"C:\\d\\*.txt", mask::kFiles), HasValue(u"b.txt"));
+  EXPECT_THAT(fs.ListNext(), HasValue(u"a.TXT")) << "ListNext continues the latest ListFirst";
+  EXPECT_THAT(fs.ListNext(), HasValue(u""));
 
   EXPECT_EQ(fs.Resume(outer, 2), u"a.TXT");
-  EXPECT_EQ(fs.ListNext().value(), u"plain");
-  EXPECT_EQ(fs.ListNext().value(), u"");
+  EXPECT_THAT(fs.ListNext(), HasValue(u"plain"));
+  EXPECT_THAT(fs.ListNext(), HasValue(u""));
   EXPECT_EQ(log.PhysicalReads(), 2u);
   EXPECT_EQ(fs.Tally().resumed_steps, 2u) << "the Resume stands for a ListFirst and one ListNext";
 }
 
 TEST_F(MemoryListing, AFailedStartAbandonsTheEnumerationInProgress) {
   for (bool injected : {false, true}) {
-    ASSERT_EQ(fs.ListFirst(u"C:\\d\\*", mask::kFiles).value(), u"b.txt");
+    ASSERT_THAT(fs.ListFirst(u"C:\\d\\*", mask::kFiles), HasValue(u"b.txt"));
     if (injected) log.InjectFailure(Service::ReadListing, u"c:\\D\\*", Failure(failure::kDiskNotReady), 1);
     ASSERT_FALSE(fs.ListFirst(injected ? u"C:\\d\\*" : u"C:\\gone\\*", mask::kFiles).ok());
     EXPECT_EQ(fs.CurrentListing(), nullptr) << "injected " << injected;
@@ -114,34 +114,33 @@ TEST_F(MemoryListing, AFailedStartAbandonsTheEnumerationInProgress) {
 
 TEST_F(MemoryListing, ABrokenOffReadListsWhatItReadAndThenFailsEachStep) {
   log.InjectBreak(u"C:\\D\\*", 2, Failure(70000), 1);
-  ASSERT_EQ(fs.ListFirst(u"C:\\d\\*", mask::kFiles).value(), u"b.txt");
-  EXPECT_EQ(fs.ListNext().value(), u"a.TXT") << "the entries read before the break are listed";
+  ASSERT_THAT(fs.ListFirst(u"C:\\d\\*", mask::kFiles), HasValue(u"b.txt"));
+  EXPECT_THAT(fs.ListNext(), HasValue(u"a.TXT")) << "the entries read before the break are listed";
   Outcome<Text> failed = fs.ListNext();
-  ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().number, 70000) << "any number, even outside 16 bits";
-  EXPECT_EQ(NumberOf(fs.ListNext().error()), 70000) << "a failed ListNext does not step on";
+  ASSERT_THAT(failed, FailsWith(70000)) << "any number, even outside 16 bits";
+  EXPECT_THAT(fs.ListNext(), FailsWith(70000)) << "a failed ListNext does not step on";
   EXPECT_EQ(ListAll(fs, u"C:\\d\\*", mask::kFiles), (std::vector<Text>{u"b.txt", u"a.TXT", u"plain"}))
       << "the break is used up";
 
   log.InjectBreak(u"C:\\d\\*.txt", 0, Failure(failure::kDeviceIoError), 1);
-  EXPECT_EQ(NumberOf(fs.ListFirst(u"C:\\d\\*.txt", mask::kFiles).error()), failure::kDeviceIoError)
+  EXPECT_THAT(fs.ListFirst(u"C:\\d\\*.txt", mask::kFiles), FailsWith(failure::kDeviceIoError))
       << "a read that broke off before its first entry fails the start";
 }
 
 TEST_F(MemoryListing, InjectedFailuresHitTheNamedCallsAfterTheSkippedOnes) {
   log.InjectFailure(Service::ReadAttributes, u"C:\\D\\PLAIN", Failure(70000), 1, 1);
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\plain").value(), 0u) << "the first call is skipped";
-  EXPECT_EQ(NumberOf(fs.QueryAttributes(u"C:\\d\\plain").error()), 70000);
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\plain").value(), 0u) << "the injection is used up";
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\plain"), HasValue(0u)) << "the first call is skipped";
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\plain"), FailsWith(70000));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\plain"), HasValue(0u)) << "the injection is used up";
 
   // A listed entry's attributes still come from the reader, so an injection there takes effect.
   ASSERT_EQ(ListAll(fs, u"C:\\d\\p*", mask::kFiles), std::vector<Text>{u"plain"});
   log.InjectFailure(Service::ReadAttributes, u"C:\\d\\plain", Failure(failure::kPermissionDenied));
-  EXPECT_EQ(NumberOf(fs.QueryAttributes(u"C:\\d\\plain").error()), failure::kPermissionDenied);
-  EXPECT_EQ(NumberOf(fs.QueryAttributes(u"C:\\D\\PLAIN").error()), failure::kPermissionDenied);
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\b.txt").value(), attribute::kArchive);
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\plain"), FailsWith(failure::kPermissionDenied));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\D\\PLAIN"), FailsWith(failure::kPermissionDenied));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\b.txt"), HasValue(attribute::kArchive));
   log.ClearFailures();
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\plain").value(), 0u);
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\plain"), HasValue(0u));
 }
 
 TEST_F(MemoryListing, EveryReaderCallIsLoggedAndTheEnumerationStepsAreTallied) {
@@ -174,45 +173,45 @@ TEST_F(MemoryListing, EveryReaderCallIsLoggedAndTheEnumerationStepsAreTallied) {
 
 TEST_F(MemoryListing, FactsTheListingRecordedAnswerTheQueriesAboutTheEntryJustListed) {
   tree.RecordFacts(true);
-  ASSERT_EQ(fs.ListFirst(u"C:\\d\\*", mask::kFiles).value(), u"b.txt");
+  ASSERT_THAT(fs.ListFirst(u"C:\\d\\*", mask::kFiles), HasValue(u"b.txt"));
   tree.SetAttributes(u"C:\\d\\b.txt", attribute::kArchive | attribute::kReadOnly);
   log.ClearLog();
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\b.txt").value(), attribute::kArchive) << "as listed, not as now";
-  EXPECT_EQ(fs.QueryLength(u"C:\\d\\b.txt").value(), 10);
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\b.txt"), HasValue(attribute::kArchive)) << "as listed, not as now";
+  EXPECT_THAT(fs.QueryLength(u"C:\\d\\b.txt"), HasValue(10));
   EXPECT_TRUE(fs.QueryModified(u"C:\\d\\b.txt").ok());
   EXPECT_TRUE(log.Calls().empty()) << "the reader was not asked";
 
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\D\\B.TXT").value(), attribute::kArchive | attribute::kReadOnly)
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\D\\B.TXT"), HasValue(attribute::kArchive | attribute::kReadOnly))
       << "another spelling is read afresh";
-  ASSERT_EQ(fs.ListNext().value(), u"a.TXT");
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\b.txt").value(), attribute::kArchive | attribute::kReadOnly)
+  ASSERT_THAT(fs.ListNext(), HasValue(u"a.TXT"));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\b.txt"), HasValue(attribute::kArchive | attribute::kReadOnly))
       << "once the enumeration has moved on, the reader answers";
   EXPECT_EQ(log.CountCalls(Service::ReadAttributes), 2u);
 }
 
 TEST_F(MemoryListing, QueriesAnswerFromTheTreeAndTellMissingFileFromMissingDirectory) {
   tree.AddFile(u"C:\\big\\disk.img", 3LL << 30, attribute::kArchive, Date{45000.5});
-  EXPECT_EQ(fs.QueryLength(u"C:\\big\\disk.img").value(), 3LL << 30);
-  EXPECT_EQ(fs.QueryModified(u"c:\\BIG\\disk.IMG").value(), Date{45000.5});
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\a.txt").value(), attribute::kArchive | attribute::kReadOnly);
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\HidDir").value(), attribute::kDirectory | attribute::kHidden);
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\").value(), attribute::kDirectory);
-  EXPECT_EQ(fs.QueryLength(u"C:\\d\\Sub").value(), 0) << "a directory has length 0";
-  EXPECT_EQ(fs.QueryLength(u"C:/d/b.txt").value(), 10);
+  EXPECT_THAT(fs.QueryLength(u"C:\\big\\disk.img"), HasValue(3LL << 30));
+  EXPECT_THAT(fs.QueryModified(u"c:\\BIG\\disk.IMG"), HasValue(Date{45000.5}));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\a.txt"), HasValue(attribute::kArchive | attribute::kReadOnly));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\HidDir"), HasValue(attribute::kDirectory | attribute::kHidden));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\"), HasValue(attribute::kDirectory));
+  EXPECT_THAT(fs.QueryLength(u"C:\\d\\Sub"), HasValue(0)) << "a directory has length 0";
+  EXPECT_THAT(fs.QueryLength(u"C:/d/b.txt"), HasValue(10));
 
-  EXPECT_EQ(fs.QueryLength(u"C:\\d\\none.txt").error(), Failure(failure::kFileNotFound, u"C:\\d\\none.txt"));
-  EXPECT_EQ(NumberOf(fs.QueryAttributes(u"C:\\none\\x.txt").error()), failure::kPathNotFound);
-  EXPECT_EQ(NumberOf(fs.QueryModified(u"C:\\d\\b.txt\\x").error()), failure::kPathNotFound);
-  EXPECT_EQ(NumberOf(fs.QueryLength(Text(u"C:\\d\\b.txt\0x", 12)).error()), failure::kBadFileName);
+  EXPECT_THAT(fs.QueryLength(u"C:\\d\\none.txt"), Fails(Failure(failure::kFileNotFound, u"C:\\d\\none.txt")));
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\none\\x.txt"), FailsWith(failure::kPathNotFound));
+  EXPECT_THAT(fs.QueryModified(u"C:\\d\\b.txt\\x"), FailsWith(failure::kPathNotFound));
+  EXPECT_THAT(fs.QueryLength(Text(u"C:\\d\\b.txt\0x", 12)), FailsWith(failure::kBadFileName));
 }
 
 TEST_F(MemoryListing, MakeDirectoryMakesOneLevel) {
   ASSERT_TRUE(fs.MakeDirectory(u"C:\\d\\New").ok());
-  EXPECT_EQ(fs.QueryAttributes(u"C:\\d\\new").value(), attribute::kDirectory);
+  EXPECT_THAT(fs.QueryAttributes(u"C:\\d\\new"), HasValue(attribute::kDirectory));
   EXPECT_EQ(ListAll(fs, u"C:\\d\\New\\", mask::kFilesAndDirectories), (std::vector<Text>{u".", u".."}));
-  EXPECT_EQ(fs.MakeDirectory(u"C:\\d\\new").error(), Failure(failure::kPathFileAccessError, u"C:\\d\\new"));
-  EXPECT_EQ(NumberOf(fs.MakeDirectory(u"C:\\d\\b.txt").error()), failure::kPathFileAccessError);
-  EXPECT_EQ(fs.MakeDirectory(u"C:\\x\\y").error(), Failure(failure::kPathNotFound, u"C:\\x\\y"));
+  EXPECT_THAT(fs.MakeDirectory(u"C:\\d\\new"), Fails(Failure(failure::kPathFileAccessError, u"C:\\d\\new")));
+  EXPECT_THAT(fs.MakeDirectory(u"C:\\d\\b.txt"), FailsWith(failure::kPathFileAccessError));
+  EXPECT_THAT(fs.MakeDirectory(u"C:\\x\\y"), Fails(Failure(failure::kPathNotFound, u"C:\\x\\y")));
   EXPECT_FALSE(tree.Exists(u"C:\\x"));
 }
 
@@ -220,27 +219,26 @@ TEST_F(MemoryListing, DeleteMatchingRemovesOrdinaryFilesAndReportsTheFirstRefusa
   tree.AddFile(u"C:\\d\\c.txt", 5, attribute::kArchive | attribute::kReadOnly);
   tree.AddFile(u"C:\\d\\e.txt");
   Status deleted = fs.DeleteMatching(u"C:\\d\\*.TXT");
-  ASSERT_FALSE(deleted.ok());
-  EXPECT_EQ(deleted.error(), Failure(failure::kPathFileAccessError, u"C:\\d\\a.TXT"));
+  ASSERT_THAT(deleted, Fails(Failure(failure::kPathFileAccessError, u"C:\\d\\a.TXT")));
   EXPECT_FALSE(tree.Exists(u"C:\\d\\b.txt"));
   EXPECT_FALSE(tree.Exists(u"C:\\d\\e.txt")) << "goes on past a file it cannot delete";
   for (const Text kept : {u"C:\\d\\a.TXT", u"C:\\d\\c.txt", u"C:\\d\\hidden.txt", u"C:\\d\\system.txt"})
     EXPECT_TRUE(tree.Exists(kept));
 
-  EXPECT_EQ(fs.DeleteMatching(u"C:\\d\\*.none").error(), Failure(failure::kFileNotFound, u"C:\\d\\*.none"));
-  EXPECT_EQ(NumberOf(fs.DeleteMatching(u"C:\\d\\Sub").error()), failure::kFileNotFound) << "not a directory";
-  EXPECT_EQ(NumberOf(fs.DeleteMatching(u"C:\\gone\\*").error()), failure::kPathNotFound);
-  EXPECT_EQ(NumberOf(fs.DeleteMatching(Text(u"C:\\d\\*\0.txt", 11)).error()), failure::kBadFileName);
+  EXPECT_THAT(fs.DeleteMatching(u"C:\\d\\*.none"), Fails(Failure(failure::kFileNotFound, u"C:\\d\\*.none")));
+  EXPECT_THAT(fs.DeleteMatching(u"C:\\d\\Sub"), FailsWith(failure::kFileNotFound)) << "not a directory";
+  EXPECT_THAT(fs.DeleteMatching(u"C:\\gone\\*"), FailsWith(failure::kPathNotFound));
+  EXPECT_THAT(fs.DeleteMatching(Text(u"C:\\d\\*\0.txt", 11)), FailsWith(failure::kBadFileName));
   EXPECT_TRUE(tree.Exists(u"C:\\d\\plain")) << "a pattern cut at its NUL would have taken every file";
 }
 
 TEST_F(MemoryListing, DeleteMatchingRefusesAPatternWithoutANamePart) {
   for (const Text pattern : {u"", u"C:", u"C:\\d\\", u"C:/d/"}) {
     SCOPED_TRACE(::testing::PrintToString(pattern));
-    EXPECT_EQ(NumberOf(fs.DeleteMatching(pattern).error()), failure::kBadFileName);
+    EXPECT_THAT(fs.DeleteMatching(pattern), FailsWith(failure::kBadFileName));
   }
   tree.SetCurrentDirectory(u"C:\\d");
-  EXPECT_EQ(NumberOf(fs.DeleteMatching(u"").error()), failure::kBadFileName);
+  EXPECT_THAT(fs.DeleteMatching(u""), FailsWith(failure::kBadFileName));
   EXPECT_TRUE(tree.Exists(u"C:\\d\\plain")) << "nothing may go for a pattern that names no file";
   EXPECT_TRUE(tree.Exists(u"C:\\d\\b.txt"));
 }
@@ -264,7 +262,7 @@ TEST_F(ShortNames, ListingsKeepThePlatformsMatchingButDeletionTakesOnlyTheNamedF
   EXPECT_FALSE(tree.Exists(u"C:\\x\\a.log"));
   EXPECT_TRUE(tree.Exists(u"C:\\x\\a.logx"));
   EXPECT_TRUE(tree.Exists(u"C:\\x\\long-name.logged"));
-  EXPECT_EQ(fs.DeleteMatching(u"C:\\x\\*.log").error(), Failure(failure::kFileNotFound, u"C:\\x\\*.log"))
+  EXPECT_THAT(fs.DeleteMatching(u"C:\\x\\*.log"), Fails(Failure(failure::kFileNotFound, u"C:\\x\\*.log")))
       << "what the pattern names is gone: the failure of a pattern that matches nothing";
   EXPECT_EQ(log.CountCalls(Service::RemoveFile), 1u);
 }
@@ -302,11 +300,11 @@ TEST_F(MemoryListing, CopyOneCopiesAndReplaces) {
   EXPECT_EQ(tree.LengthOf(u"C:\\d\\old.txt"), 10);
   EXPECT_EQ(ListAll(fs, u"C:\\d\\o*", mask::kFiles), (std::vector<Text>{u"old.txt"})) << "keeps its name";
 
-  EXPECT_EQ(fs.CopyOne(u"C:\\d\\none", u"C:\\d\\x").error(), Failure(failure::kFileNotFound, u"C:\\d\\none"));
-  EXPECT_EQ(fs.CopyOne(u"C:\\d\\b.txt", u"C:\\no\\x").error(), Failure(failure::kPathNotFound, u"C:\\no\\x"));
-  EXPECT_EQ(NumberOf(fs.CopyOne(u"C:\\d\\b.txt", u"C:\\d\\a.txt").error()), failure::kPathFileAccessError)
+  EXPECT_THAT(fs.CopyOne(u"C:\\d\\none", u"C:\\d\\x"), Fails(Failure(failure::kFileNotFound, u"C:\\d\\none")));
+  EXPECT_THAT(fs.CopyOne(u"C:\\d\\b.txt", u"C:\\no\\x"), Fails(Failure(failure::kPathNotFound, u"C:\\no\\x")));
+  EXPECT_THAT(fs.CopyOne(u"C:\\d\\b.txt", u"C:\\d\\a.txt"), FailsWith(failure::kPathFileAccessError))
       << "a read-only destination";
-  EXPECT_EQ(NumberOf(fs.CopyOne(u"C:\\d\\Sub", u"C:\\d\\x").error()), failure::kPathFileAccessError);
+  EXPECT_THAT(fs.CopyOne(u"C:\\d\\Sub", u"C:\\d\\x"), FailsWith(failure::kPathFileAccessError));
   EXPECT_EQ(tree.LengthOf(u"C:\\d\\a.txt"), 20);
 }
 

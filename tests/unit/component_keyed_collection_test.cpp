@@ -13,6 +13,10 @@
 namespace pallwick {
 namespace {
 
+using testing::Fails;
+using testing::FailsWith;
+using testing::HasValue;
+
 using testing::Rig;
 
 Text Numbered(const char16_t* stem, std::size_t n) {
@@ -35,36 +39,35 @@ class Filled : public ::testing::Test {
 
 TEST_F(Filled, ADuplicateKeyAddsNothing) {
   Status again = list.Add(Value(u"four"), Text(u"FIRST"));
-  ASSERT_FALSE(again.ok());
-  EXPECT_EQ(again.error(), Failure(failure::kDuplicateKey));
+  ASSERT_THAT(again, Fails(Failure(failure::kDuplicateKey)));
   EXPECT_EQ(NumberOf(list.Insert(Value(u"four"), Text(u"third"), 1, std::nullopt)), failure::kDuplicateKey);
   EXPECT_EQ(Texts(), (std::vector<Text>{u"one", u"two", u"three"}));
-  EXPECT_EQ(list.Get(Text(u"first")).value(), Value(u"one")) << "the key still names the first element";
+  EXPECT_THAT(list.Get(Text(u"first")), HasValue(Value(u"one"))) << "the key still names the first element";
 }
 
 TEST_F(Filled, PositionsOutsideOneToCountAndUnknownKeysFail) {
   for (std::int32_t position : {0, -1, 4, INT32_MIN, INT32_MAX}) {
-    EXPECT_EQ(list.Item(position).error(), Failure(failure::kSubscriptOutOfRange)) << position;
+    EXPECT_THAT(list.Item(position), Fails(Failure(failure::kSubscriptOutOfRange))) << position;
     EXPECT_EQ(NumberOf(list.Remove(position)), failure::kSubscriptOutOfRange) << position;
     EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, position, std::nullopt)),
               failure::kSubscriptOutOfRange) << position;
     EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, std::nullopt, position)),
               failure::kSubscriptOutOfRange) << position;
   }
-  EXPECT_EQ(list.Get(Text(u"second")).error().number, failure::kInvalidArgument);
+  EXPECT_THAT(list.Get(Text(u"second")), FailsWith(failure::kInvalidArgument));
   EXPECT_EQ(NumberOf(list.Erase(Text(u"second"))), failure::kInvalidArgument);
   EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), Text(u"new"), Text(u"nokey"), std::nullopt)),
             failure::kInvalidArgument);
   EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, 1, 1)), failure::kInvalidArgument)
       << "Before and After together";
-  EXPECT_EQ(list.Count().value(), 3);
-  EXPECT_EQ(list.Get(Text(u"new")).error().number, failure::kInvalidArgument) << "a failed insert keeps no key";
+  EXPECT_THAT(list.Count(), HasValue(3));
+  EXPECT_THAT(list.Get(Text(u"new")), FailsWith(failure::kInvalidArgument)) << "a failed insert keeps no key";
 }
 
 TEST(KeyedCollectionEmpty, HasNoPositionAtAll) {
   KeyedCollection list;
-  EXPECT_EQ(list.Count().value(), 0);
-  EXPECT_EQ(list.Item(1).error().number, failure::kSubscriptOutOfRange);
+  EXPECT_THAT(list.Count(), HasValue(0));
+  EXPECT_THAT(list.Item(1), FailsWith(failure::kSubscriptOutOfRange));
   EXPECT_EQ(NumberOf(list.Insert(Value(u"x"), std::nullopt, 1, std::nullopt)), failure::kSubscriptOutOfRange);
 }
 
@@ -74,7 +77,7 @@ TEST_F(Filled, BeforeAndAfterByPositionOrKey) {
   ASSERT_TRUE(list.Insert(Value(u"2.5"), Text(u"Half"), Text(u"THIRD"), std::nullopt).ok());
   ASSERT_TRUE(list.Insert(Value(u"1.5"), std::nullopt, std::nullopt, Text(u"first")).ok());
   EXPECT_EQ(Texts(), (std::vector<Text>{u"zero", u"one", u"1.5", u"two", u"2.5", u"three", u"last"}));
-  EXPECT_EQ(list.Get(Text(u"half")).value(), Value(u"2.5"));
+  EXPECT_THAT(list.Get(Text(u"half")), HasValue(Value(u"2.5")));
 }
 
 TEST_F(Filled, RemovingByKeyOrPositionFreesTheKey) {
@@ -83,7 +86,7 @@ TEST_F(Filled, RemovingByKeyOrPositionFreesTheKey) {
   EXPECT_EQ(Texts(), (std::vector<Text>{u"two"}));
   EXPECT_TRUE(list.Add(Value(u"again"), Text(u"first")).ok());
   EXPECT_TRUE(list.Add(Value(u"again"), Text(u"third")).ok());
-  EXPECT_EQ(list.Get(Text(u"THIRD")).value(), Value(u"again"));
+  EXPECT_THAT(list.Get(Text(u"THIRD")), HasValue(Value(u"again")));
 }
 
 TEST(KeyedCollectionValues, KeepTheirKind) {
@@ -92,7 +95,7 @@ TEST(KeyedCollectionValues, KeepTheirKind) {
                                   testing::OpaqueWithText(u"x")};
   for (const Value& v : values) ASSERT_TRUE(list.Add(v, std::nullopt).ok());
   for (std::size_t i = 0; i < values.size(); ++i)
-    EXPECT_EQ(list.Item(static_cast<std::int32_t>(i + 1)).value(), values[i]) << i;
+    EXPECT_THAT(list.Item(static_cast<std::int32_t>(i + 1)), HasValue(values[i])) << i;
 }
 
 struct FoldCase {
@@ -125,10 +128,10 @@ TEST(KeyedCollectionEmptying, FromTheFrontUntilNothingIsLeft) {
   constexpr std::size_t kCount = 2000;  // several blocks
   for (std::size_t i = 0; i < kCount; ++i) ASSERT_TRUE(list.Add(Value(Numbered(u"v", i)), Numbered(u"K", i)).ok());
   for (std::size_t i = 0; i < kCount; ++i) {
-    ASSERT_EQ(list.Item(1).value(), Value(Numbered(u"v", i)));
+    ASSERT_THAT(list.Item(1), HasValue(Value(Numbered(u"v", i))));
     ASSERT_TRUE(list.Remove(1).ok());
   }
-  EXPECT_EQ(list.Count().value(), 0);
+  EXPECT_THAT(list.Count(), HasValue(0));
   EXPECT_EQ(NumberOf(list.Remove(1)), failure::kSubscriptOutOfRange);
   EXPECT_TRUE(list.Add(Value(u"again"), Text(u"k0")).ok()) << "every key went with its element";
 }
@@ -169,15 +172,15 @@ TEST(KeyedCollectionModel, AgreesWithAPlainVector) {
     } else {
       const Entry& probe = model[pick(model.size())];
       const std::int32_t position = static_cast<std::int32_t>(&probe - model.data()) + 1;
-      ASSERT_EQ(list.Item(position).value(), Value(probe.value)) << step;
+      ASSERT_THAT(list.Item(position), HasValue(Value(probe.value))) << step;
       if (probe.key) {
-        ASSERT_EQ(list.Get(*probe.key).value(), Value(probe.value)) << step;
+        ASSERT_THAT(list.Get(*probe.key), HasValue(Value(probe.value))) << step;
       }
     }
     ASSERT_EQ(static_cast<std::size_t>(list.Count().value()), model.size()) << step;
   }
   for (std::size_t i = 0; i < model.size(); ++i)
-    ASSERT_EQ(list.Item(static_cast<std::int32_t>(i + 1)).value(), Value(model[i].value)) << i;
+    ASSERT_THAT(list.Item(static_cast<std::int32_t>(i + 1)), HasValue(Value(model[i].value))) << i;
 }
 
 }  // namespace

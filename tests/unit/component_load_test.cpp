@@ -23,7 +23,7 @@ TEST(Load, AMillionFileListEntriesReadBackByPositionAndEmptied) {
   Rig rig;
   const std::shared_ptr<Collection> list = rig.tricks.FileList();
   for (std::int32_t i = 1; i <= kEntries; ++i) ASSERT_TRUE(list->Add(EntryText(i), std::nullopt).ok()) << i;
-  ASSERT_EQ(list->Count().value(), kEntries);
+  ASSERT_THAT(list->Count(), HasValue(kEntries));
 
   // Read back in order, then a sweep from the far end, so both ends of the structure are visited.
   for (std::int32_t i = 1; i <= kEntries; ++i) {
@@ -36,7 +36,7 @@ TEST(Load, AMillionFileListEntriesReadBackByPositionAndEmptied) {
 
   CleanFileList(rig.tricks);
   EXPECT_EQ(rig.tricks.FileList(), list) << "emptied in place, not replaced";
-  EXPECT_EQ(list->Count().value(), 0);
+  EXPECT_THAT(list->Count(), HasValue(0));
   EXPECT_EQ(rig.events.count(), 0u);
   EXPECT_TRUE(rig.log.Calls().empty());
 
@@ -72,16 +72,16 @@ TEST(Load, TenThousandRecursiveScansOfOneTreeGiveTheSameListEachTime) {
     // has to get past, and nothing accumulates in the shared enumeration.
     ASSERT_EQ(rig.log.Calls().size(), calls_per_scan) << "scan " << scan;
     ASSERT_EQ(rig.log.PhysicalReads(), reads_per_scan) << "scan " << scan;
-    ASSERT_EQ(list->Count().value(), static_cast<std::int32_t>(expected.size())) << "scan " << scan;
+    ASSERT_THAT(list->Count(), HasValue(static_cast<std::int32_t>(expected.size()))) << "scan " << scan;
     if (scan % 1000 == 999) {
       ASSERT_EQ(Rig::Texts(*list), expected) << "scan " << scan;
     }
     CleanDirList(rig.tricks);
-    ASSERT_EQ(list->Count().value(), 0) << "scan " << scan;
+    ASSERT_THAT(list->Count(), HasValue(0)) << "scan " << scan;
   }
   EXPECT_EQ(rig.tricks.DirList(), list);
   EXPECT_EQ(rig.events.count(), 0u);
-  EXPECT_EQ(rig.tricks.FileList()->Count().value(), 0);
+  EXPECT_THAT(rig.tricks.FileList()->Count(), HasValue(0));
 }
 
 }  // namespace

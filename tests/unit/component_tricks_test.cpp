@@ -7,6 +7,10 @@
 namespace pallwick {
 namespace {
 
+using testing::Fails;
+using testing::FailsWith;
+using testing::HasValue;
+
 using testing::OpaqueWithText;
 using testing::OpaqueWithoutText;
 using testing::Rig;
@@ -28,7 +32,7 @@ TEST_F(TricksTest, ANewObjectHasNoFailureAndCreatesItsMembersOnFirstUse) {
   ExpectProperties(0, u"", u"");
   auto dirs = tricks.DirList();
   ASSERT_NE(dirs, nullptr);
-  EXPECT_EQ(dirs->Count().value(), 0);
+  EXPECT_THAT(dirs->Count(), HasValue(0));
   EXPECT_EQ(tricks.DirList(), dirs) << "reading again gives the same collection";
   EXPECT_EQ(tricks.FileList(), tricks.FileList());
   EXPECT_EQ(tricks.SubDirList(), tricks.SubDirList());
@@ -54,8 +58,8 @@ TEST_F(TricksTest, AClientsCollectionIsUsedAndClearingGivesANewEmptyOne) {
   auto fresh = tricks.DirList();
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, own);
-  EXPECT_EQ(fresh->Count().value(), 0);
-  EXPECT_EQ(own->Count().value(), 2) << "the client's collection keeps its entries";
+  EXPECT_THAT(fresh->Count(), HasValue(0));
+  EXPECT_THAT(own->Count(), HasValue(2)) << "the client's collection keeps its entries";
 
   auto item = std::make_shared<ItemRecord>();
   tricks.SetThisItem(item);
@@ -141,6 +145,7 @@ TEST(TrimSlash, RemovesOneTrailingSeparatorInPlace) {
       {u"C:\\d", u"C:\\d"},   {u"\\d", u"\\d"},
   };
   for (const auto& [given, expected] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(Text(given)));
     Text text = given;
     EXPECT_EQ(TrimSlash(text), expected);
     EXPECT_EQ(text, expected) << "written back into the argument";
@@ -176,21 +181,21 @@ TEST_F(TricksTest, NormalisingAPathArgument) {
 }
 
 TEST(ValueModel, TextFormsAndJoining) {
-  EXPECT_EQ(TextOf(Value()).value(), u"");
-  EXPECT_EQ(TextOf(Value(u"abc")).value(), u"abc");
-  EXPECT_EQ(TextOf(Value(std::int32_t{-2147483647 - 1})).value(), u"-2147483648");
-  EXPECT_EQ(TextOf(OpaqueWithText(u"3,5")).value(), u"3,5");
-  EXPECT_EQ(TextOf(Value(Null{})).error(), Failure(failure::kInvalidUseOfNull));
-  EXPECT_EQ(TextOf(OpaqueWithoutText()).error().number, failure::kTypeMismatch);
-  EXPECT_EQ(TextOf(Value(2.5)).error().number, failure::kTypeMismatch);
-  EXPECT_EQ(TextOf(Value(Date{1.0})).error().number, failure::kTypeMismatch);
+  EXPECT_THAT(TextOf(Value()), HasValue(u""));
+  EXPECT_THAT(TextOf(Value(u"abc")), HasValue(u"abc"));
+  EXPECT_THAT(TextOf(Value(std::int32_t{-2147483647 - 1})), HasValue(u"-2147483648"));
+  EXPECT_THAT(TextOf(OpaqueWithText(u"3,5")), HasValue(u"3,5"));
+  EXPECT_THAT(TextOf(Value(Null{})), Fails(Failure(failure::kInvalidUseOfNull)));
+  EXPECT_THAT(TextOf(OpaqueWithoutText()), FailsWith(failure::kTypeMismatch));
+  EXPECT_THAT(TextOf(Value(2.5)), FailsWith(failure::kTypeMismatch));
+  EXPECT_THAT(TextOf(Value(Date{1.0})), FailsWith(failure::kTypeMismatch));
 
-  EXPECT_EQ(Join(Value(u"C:\\d"), u"\\", Value(u"a.txt")).value(), u"C:\\d\\a.txt");
-  EXPECT_EQ(Join(Value(Null{}), u"\\", Value(Null{})).value(), u"\\");
-  EXPECT_EQ(Join(Value(u"C:\\d"), u"\\", Value()).value(), u"C:\\d\\");
-  EXPECT_EQ(Join(OpaqueWithText(u"7"), u"\\", Value(std::int32_t{8})).value(), u"7\\8");
-  EXPECT_EQ(Join(Value(u"C:\\d"), u"\\", OpaqueWithoutText()).error().number, failure::kTypeMismatch);
-  EXPECT_EQ(Join(OpaqueWithoutText(), u"\\", Value(u"x")).error().number, failure::kTypeMismatch);
+  EXPECT_THAT(Join(Value(u"C:\\d"), u"\\", Value(u"a.txt")), HasValue(u"C:\\d\\a.txt"));
+  EXPECT_THAT(Join(Value(Null{}), u"\\", Value(Null{})), HasValue(u"\\"));
+  EXPECT_THAT(Join(Value(u"C:\\d"), u"\\", Value()), HasValue(u"C:\\d\\"));
+  EXPECT_THAT(Join(OpaqueWithText(u"7"), u"\\", Value(std::int32_t{8})), HasValue(u"7\\8"));
+  EXPECT_THAT(Join(Value(u"C:\\d"), u"\\", OpaqueWithoutText()), FailsWith(failure::kTypeMismatch));
+  EXPECT_THAT(Join(OpaqueWithoutText(), u"\\", Value(u"x")), FailsWith(failure::kTypeMismatch));
 }
 
 }  // namespace

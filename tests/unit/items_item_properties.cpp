@@ -16,6 +16,8 @@
 namespace pallwick {
 namespace {
 
+using testing::HasValue;
+
 using testing::Rig;
 using Service = RecordingReader::Service;
 
@@ -104,8 +106,8 @@ TEST_F(GetPropertiesTest, AttributeTextAndBranchFollowTheWholeValue) {
     }
     Value path(u"C:\\item");
     GetProperties(fresh.tricks, path);
-    EXPECT_EQ(fresh.tricks.ThisItem()->Get(ItemField::Attr).value(), Value(c.text));
-    EXPECT_EQ(fresh.tricks.ThisItem()->Get(ItemField::ItemSize).value(), c.size);
+    EXPECT_THAT(fresh.tricks.ThisItem()->Get(ItemField::Attr), HasValue(Value(c.text)));
+    EXPECT_THAT(fresh.tricks.ThisItem()->Get(ItemField::ItemSize), HasValue(c.size));
     EXPECT_EQ(fresh.log.CountCalls(Service::ReadListing), c.attributes == 16 ? 1u : 0u);
     EXPECT_EQ(fresh.events.count(), 0u);
   }
@@ -147,8 +149,8 @@ TEST_F(GetPropertiesTest, DirectorySumIsExactAndWrittenWithALeadingBlankOrMinus)
       fresh.tree.AddFile(u"C:\\dir\\f" + Text(1, char16_t(u'0' + i)), c.lengths[i]);
     Value path(u"C:\\dir\\");
     GetProperties(fresh.tricks, path);
-    EXPECT_EQ(fresh.tricks.ThisItem()->Get(ItemField::ItemSize).value(), Value(c.text));
-    EXPECT_EQ(fresh.tricks.ThisItem()->Get(ItemField::Attr).value(), Value(u"Directory or folder"));
+    EXPECT_THAT(fresh.tricks.ThisItem()->Get(ItemField::ItemSize), HasValue(Value(c.text)));
+    EXPECT_THAT(fresh.tricks.ThisItem()->Get(ItemField::Attr), HasValue(Value(u"Directory or folder")));
     EXPECT_EQ(fresh.events.count(), 0u);
   }
 }
@@ -291,11 +293,11 @@ TEST_F(GetPropertiesTest, LaterStepsUseThePathAndItemAsTheyStandAfterAnEvent) {
 
   GetProperties(rig.tricks, path);
 
-  EXPECT_EQ(first->Get(ItemField::FullName).value(), Value(u"C:\\a.txt"));
-  EXPECT_EQ(first->Get(ItemField::Attr).value(), Value());
-  EXPECT_EQ(second->Get(ItemField::FullName).value(), Value());
-  EXPECT_EQ(second->Get(ItemField::Attr).value(), Value(u"Read-only"));
-  EXPECT_EQ(second->Get(ItemField::ItemSize).value(), Value(std::int32_t{2}));
+  EXPECT_THAT(first->Get(ItemField::FullName), HasValue(Value(u"C:\\a.txt")));
+  EXPECT_THAT(first->Get(ItemField::Attr), HasValue(Value()));
+  EXPECT_THAT(second->Get(ItemField::FullName), HasValue(Value()));
+  EXPECT_THAT(second->Get(ItemField::Attr), HasValue(Value(u"Read-only")));
+  EXPECT_THAT(second->Get(ItemField::ItemSize), HasValue(Value(std::int32_t{2})));
 }
 
 TEST_F(GetPropertiesTest, FailureNumberBeyond16BitsEndsTheCallWithNothingRecorded) {

@@ -44,19 +44,20 @@ void AddDataTree(MemoryReader& fs) { fs.AddDirectory(u"C:\\data\\sub\\deeper"); 
 TEST(DirScan, NormalisesThePathArgumentAndBuildsEntriesFromItsText) {
   using Scan = void (*)(Tricks&, Value&);
   for (const PathCase& c : PathCases()) {
+    SCOPED_TRACE(c.label);
     for (const auto& [scan, expected] : {std::pair<Scan, Texts>{DirScanRecursive, c.recursive},
                                          std::pair<Scan, Texts>{DirScanSimple, c.simple}}) {
+      SCOPED_TRACE(scan == DirScanRecursive ? "recursive" : "simple");
       Rig rig;
       AddDataTree(rig.tree);
       Value path = c.given;
       scan(rig.tricks, path);
-      const bool recursive = scan == DirScanRecursive;
-      EXPECT_EQ(Rig::Texts(*rig.tricks.DirList()), expected) << c.label << (recursive ? " recursive" : " simple");
-      EXPECT_EQ(EventNumbers(rig.events), c.failures) << c.label;
+      EXPECT_EQ(Rig::Texts(*rig.tricks.DirList()), expected);
+      EXPECT_EQ(EventNumbers(rig.events), c.failures);
       if (c.given.AsOpaque())
         EXPECT_EQ(path.AsOpaque(), c.given.AsOpaque()) << "a value without text form stays as it was";
       else
-        EXPECT_EQ(path, c.afterwards) << c.label;
+        EXPECT_EQ(path, c.afterwards);
     }
   }
 }
@@ -173,14 +174,15 @@ TEST(RemoveFromDirList, RemovesEveryEntryContainingTheText) {
       {"an empty list", {}, Value(u""), {}, 0, {}},
   };
   for (const RemoveCase& rc : cases) {
+    SCOPED_TRACE(rc.label);
     Rig rig;
-    for (const Value& entry : rc.entries) ASSERT_TRUE(rig.tricks.DirList()->Add(entry, std::nullopt).ok());
-    EXPECT_EQ(RemoveFromDirList(rig.tricks, rc.str), rc.removed) << rc.label;
+    for (const Value& entry : rc.entries) ASSERT_THAT(rig.tricks.DirList()->Add(entry, std::nullopt), Succeeds());
+    EXPECT_EQ(RemoveFromDirList(rig.tricks, rc.str), rc.removed);
     std::vector<Value> left;
     for (std::int32_t i = 1; i <= rig.tricks.DirList()->Count().value(); ++i)
       left.push_back(rig.tricks.DirList()->Item(i).value());
-    EXPECT_EQ(left, rc.left) << rc.label;
-    EXPECT_EQ(EventNumbers(rig.events), rc.failures) << rc.label;
+    EXPECT_EQ(left, rc.left);
+    EXPECT_EQ(EventNumbers(rig.events), rc.failures);
   }
 }
 

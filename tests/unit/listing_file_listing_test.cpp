@@ -46,13 +46,14 @@ TEST_F(FlatListing, NormalisesTheDirectoryAndJoinsEachNameToItsText) {
        {failure::kInvalidUseOfNull}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     Rig fresh;
     AddFlatTree(fresh.tree);
     Value dir = c.dir;
     FileScanSimple(fresh.tricks, dir, Value(u"*.txt"));
-    EXPECT_EQ(Rig::Texts(*fresh.tricks.FileList()), c.entries) << c.label;
-    EXPECT_EQ(dir, c.afterwards) << c.label;
-    EXPECT_EQ(EventNumbers(fresh.events), c.failures) << c.label;
+    EXPECT_EQ(Rig::Texts(*fresh.tricks.FileList()), c.entries);
+    EXPECT_EQ(dir, c.afterwards);
+    EXPECT_EQ(EventNumbers(fresh.events), c.failures);
   }
 }
 

@@ -23,7 +23,7 @@ TEST(CleanList, ANeverUsedListIsCreatedEmptyWithoutAnEvent) {
   for (const Emptying& e : kEmptyings) {
     Rig rig;
     e.clean(rig.tricks);
-    EXPECT_EQ((rig.tricks.*e.member)()->Count().value(), 0) << e.label;
+    EXPECT_THAT((rig.tricks.*e.member)()->Count(), HasValue(0)) << e.label;
     EXPECT_EQ(rig.events.count(), 0u) << e.label;
   }
 }
@@ -34,7 +34,7 @@ TEST(CleanList, EmptiesTheSameObjectThatAClientHolds) {
     std::shared_ptr<Collection> held = (rig.tricks.*e.member)();
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(held->Add(Value(u"x" + Decimal(i)), Decimal(i)).ok());
     e.clean(rig.tricks);
-    EXPECT_EQ(held->Count().value(), 0) << e.label;
+    EXPECT_THAT(held->Count(), HasValue(0)) << e.label;
     EXPECT_EQ((rig.tricks.*e.member)(), held) << e.label;
     EXPECT_EQ(rig.events.count(), 0u) << e.label;
   }
@@ -48,7 +48,7 @@ TEST(CleanList, AnEntryThatCannotBeRemovedEndsTheLoopAfterTwoRecordedFailures) {
     stubborn->refuse_removals = true;
     (rig.tricks.*e.assign)(stubborn);
     e.clean(rig.tricks);
-    EXPECT_EQ(stubborn->Count().value(), 1) << e.label;
+    EXPECT_THAT(stubborn->Count(), HasValue(1)) << e.label;
     EXPECT_EQ(EventNumbers(rig.events), Numbers(2, failure::kSubscriptOutOfRange)) << e.label;
   }
 }

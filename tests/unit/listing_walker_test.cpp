@@ -24,12 +24,13 @@ TEST_F(Walker, ListModeChoosesTheListAndTheWalkRunsInFullInEveryMode) {
     Texts dir_list, sub_dir_list;
   };
   for (const Case& c : {Case{1, kExampleWalk, {}}, Case{0, {}, kExampleWalk}, Case{2, {}, {}}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode);
     Rig fresh;
     AddExampleTree(fresh.tree, u"C:\\start");
     DirWalk(fresh.tricks, Value(u"C:\\start"), c.mode);
-    EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), c.dir_list) << "mode " << c.mode;
-    EXPECT_EQ(Rig::Texts(*fresh.tricks.SubDirList()), c.sub_dir_list) << "mode " << c.mode;
-    EXPECT_EQ(fresh.log.CountCalls(Service::ReadListing), 4u) << "every accepted directory is entered, mode " << c.mode;
+    EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), c.dir_list);
+    EXPECT_EQ(Rig::Texts(*fresh.tricks.SubDirList()), c.sub_dir_list);
+    EXPECT_EQ(fresh.log.CountCalls(Service::ReadListing), 4u) << "every accepted directory is entered";
     EXPECT_EQ(fresh.events.count(), 0u);
   }
 }
@@ -41,12 +42,13 @@ TEST_F(Walker, AcceptsExactlySixteenAndFortyEightAndLeavesOtherSubtreesAlone) {
   };
   for (const Case& c : {Case{16, true}, Case{48, true}, Case{17, false}, Case{18, false}, Case{20, false},
                         Case{49, false}, Case{32, false}}) {
+    SCOPED_TRACE(::testing::Message() << "attributes " << c.attributes);
     Rig fresh;
     fresh.tree.AddDirectory(u"C:\\t\\X\\Inner");
     fresh.tree.SetAttributes(u"C:\\t\\X", c.attributes);
     DirWalk(fresh.tricks, Value(u"C:\\t"), 1);
     const Texts expected = c.accepted ? Texts{u"C:\\t\\X", u"C:\\t\\X\\Inner"} : Texts{};
-    EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), expected) << "attributes " << c.attributes;
+    EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), expected);
     EXPECT_EQ(fresh.events.count(), 0u);
   }
 }
@@ -57,12 +59,13 @@ TEST(WalkerLooks, BothLooksAreTakenAndEitherCanAcceptWhereTheReaderAnswersThemDi
     bool accepted;
   };
   for (const Case& c : {Case{16, 0, true}, Case{0, 48, true}, Case{48, 16, false}, Case{17, 17, false}}) {
+    SCOPED_TRACE(::testing::Message() << "attributes " << c.first << " then " << c.second);
     Rig fresh;
     fresh.tree.AddDirectory(u"C:\\t\\X\\Inner");
     fresh.log.ScriptAttributes(u"C:\\t\\X", {c.first, c.second});
     DirWalk(fresh.tricks, Value(u"C:\\t"), 1);
     const Texts expected = c.accepted ? Texts{u"C:\\t\\X", u"C:\\t\\X\\Inner"} : Texts{};
-    EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), expected) << c.first << " then " << c.second;
+    EXPECT_EQ(Rig::Texts(*fresh.tricks.DirList()), expected);
     EXPECT_EQ(AttributeQueries(fresh, u"C:\\t\\X"), 2u);
   }
 }

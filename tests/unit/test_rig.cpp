@@ -5,7 +5,7 @@
 namespace pallwick::testing {
 
 Value OpaqueWithoutText() {
-  return Value(Value::Opaque(std::make_shared<FakeOpaque>(Failure(failure::kTypeMismatch))));
+  return Value(Value::Opaque(std::make_shared<OpaqueText>(Failure(failure::kTypeMismatch))));
 }
 
 std::vector<Text> Rig::Texts(Collection& list) {

@@ -9,6 +9,7 @@
 
 #include "component/file_system.h"
 #include "component/tricks.h"
+#include "support/outcome_matchers.h"
 #include "support/plain_objects.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
@@ -33,17 +34,7 @@ class CountingEvents final : public ErrorEventSink {
   std::function<void()> handler;  // runs inside each event
 };
 
-// An opaque client value (a number, an array, an object) with a chosen text form.
-class FakeOpaque final : public OpaqueValue {
- public:
-  explicit FakeOpaque(Outcome<Text> text) : text_(std::move(text)) {}
-  Outcome<Text> TextForm() const override { return text_; }
-
- private:
-  Outcome<Text> text_;
-};
-
-inline Value OpaqueWithText(const Text& text) { return Value(Value::Opaque(std::make_shared<FakeOpaque>(text))); }
+inline Value OpaqueWithText(const Text& text) { return Value(Value::Opaque(std::make_shared<OpaqueText>(text))); }
 // An object without a value, an array: no text form (13).
 Value OpaqueWithoutText();
 

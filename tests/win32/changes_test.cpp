@@ -14,8 +14,7 @@ using Names = std::vector<Text>;
 class ChangesTest : public ::testing::Test {
  protected:
   void ExpectFailure(const Status& status, std::int32_t number) {
-    ASSERT_FALSE(status);
-    EXPECT_EQ(status.error().number, number) << ::testing::PrintToString(status.error().description);
+    ASSERT_THAT(status, FailsWith(number));
     EXPECT_EQ(status.error().source, u"Pallwick");
   }
 

@@ -11,6 +11,10 @@
 namespace pallwick::win32::testing {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::Field;
+using ::testing::Ne;
+
 using Names = std::vector<Text>;
 
 class ListingTest : public ::testing::Test {
@@ -69,8 +73,10 @@ TEST_F(ListingTest, WildcardsFollowThePlatformRules) {
       {u"A.TXT", {u"a.txt"}},  // letter case does not matter
       {u"*XT.L*", {u"txt.log"}},
   };
-  for (const WildcardCase& c : cases)
-    EXPECT_EQ(ListAll(fs, In(c.pattern), mask::kFiles), c.expected) << ::testing::PrintToString(Text(c.pattern));
+  for (const WildcardCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(Text(c.pattern)));
+    EXPECT_EQ(ListAll(fs, In(c.pattern), mask::kFiles), c.expected);
+  }
 }
 
 TEST_F(ListingTest, StarDotFindsNamesWithoutADot) {
@@ -81,12 +87,8 @@ TEST_F(ListingTest, StarDotFindsNamesWithoutADot) {
 }
 
 TEST_F(ListingTest, NoMatchInAnExistingDirectoryIsAnEmptyListing) {
-  Outcome<Text> first = fs.ListFirst(In(u"*.none"), mask::kFiles);
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first.value(), u"");
-  Outcome<Text> next = fs.ListNext();
-  ASSERT_TRUE(next);
-  EXPECT_EQ(next.value(), u"");
+  EXPECT_THAT(fs.ListFirst(In(u"*.none"), mask::kFiles), HasValue(u""));
+  EXPECT_THAT(fs.ListNext(), HasValue(u""));
 }
 
 TEST_F(ListingTest, BadPatternsFail) {
@@ -101,18 +103,16 @@ TEST_F(ListingTest, BadPatternsFail) {
       {In(u"*") + Text(1, u'\0') + u".txt", 52},
   };
   for (const Case& c : cases) {
-    Outcome<Text> first = fs.ListFirst(c.pattern, mask::kFiles);
-    ASSERT_FALSE(first) << ::testing::PrintToString(c.pattern);
-    EXPECT_EQ(first.error().number, c.number) << ::testing::PrintToString(c.pattern);
-    EXPECT_EQ(first.error().source, u"Pallwick");
+    SCOPED_TRACE(::testing::PrintToString(c.pattern));
+    EXPECT_THAT(fs.ListFirst(c.pattern, mask::kFiles),
+                Fails(AllOf(Field("number", &ErrorRecord::number, c.number),
+                            Field("source", &ErrorRecord::source, u"Pallwick"))));
   }
 }
 
 TEST_F(ListingTest, ListFirstAbandonsTheEnumerationAndListNextContinuesTheLatest) {
   tree.Dir(u"sub\\x");
-  Outcome<Text> own = fs.ListFirst(In(u"*.txt"), mask::kFiles);
-  ASSERT_TRUE(own);
-  ASSERT_NE(own.value(), u"");
+  ASSERT_THAT(fs.ListFirst(In(u"*.txt"), mask::kFiles), HasValue(Ne(u"")));
   // Another listing in between: the next name comes from it, and then the enumeration is over.
   Names other;
   Outcome<Text> name = fs.ListFirst(In(u"sub\\*"), mask::kFilesAndDirectories);
@@ -120,9 +120,7 @@ TEST_F(ListingTest, ListFirstAbandonsTheEnumerationAndListNextContinuesTheLatest
   ASSERT_TRUE(name);
   std::sort(other.begin(), other.end());
   EXPECT_EQ(other, (Names{u".", u"..", u"x"}));
-  Outcome<Text> after = fs.ListNext();
-  ASSERT_TRUE(after);
-  EXPECT_EQ(after.value(), u"");
+  EXPECT_THAT(fs.ListNext(), HasValue(u""));
 }
 
 TEST_F(ListingTest, ResumeStandsOnTheEntryAgainWithoutRereadingTheDirectory) {
@@ -139,28 +137,18 @@ TEST_F(ListingTest, ResumeStandsOnTheEntryAgainWithoutRereadingTheDirectory) {
   const std::wstring gone = Native(In(third.value()));  // the listing already holds it
   ASSERT_TRUE(SetFileAttributesW(gone.c_str(), FILE_ATTRIBUTE_NORMAL) && DeleteFileW(gone.c_str()));
   EXPECT_EQ(fs.Resume(listing, 2), second.value());
-  Outcome<Text> again = fs.ListNext();
-  ASSERT_TRUE(again);
-  EXPECT_EQ(again.value(), third.value());
+  EXPECT_THAT(fs.ListNext(), HasValue(third.value()));
 }
 
 TEST_F(ListingTest, QueriesAboutTheEntryJustListedAreAnsweredFromTheListing) {
   const Text path = In(u"a.txt");
-  Outcome<Text> name = fs.ListFirst(path, mask::kFiles);
-  ASSERT_TRUE(name);
-  ASSERT_EQ(name.value(), u"a.txt");
+  ASSERT_THAT(fs.ListFirst(path, mask::kFiles), HasValue(u"a.txt"));
   // Changed behind the listing's back: the answers are still those the listing read.
   tree.File(u"a.txt", "longer content", FILE_ATTRIBUTE_READONLY);
-  Outcome<std::int64_t> length = fs.QueryLength(path);
-  ASSERT_TRUE(length);
-  EXPECT_EQ(length.value(), 3);
-  Outcome<std::uint32_t> attributes = fs.QueryAttributes(path);
-  ASSERT_TRUE(attributes);
-  EXPECT_EQ(attributes.value(), 32u);
+  EXPECT_THAT(fs.QueryLength(path), HasValue(3));
+  EXPECT_THAT(fs.QueryAttributes(path), HasValue(32u));
   // Any other spelling goes to the disk.
-  Outcome<std::int64_t> fresh = fs.QueryLength(In(u"A.TXT"));
-  ASSERT_TRUE(fresh);
-  EXPECT_EQ(fresh.value(), 14);
+  EXPECT_THAT(fs.QueryLength(In(u"A.TXT")), HasValue(14));
 }
 
 TEST_F(ListingTest, ListedNamesKeepEveryUnicodeCharacter) {
@@ -172,9 +160,8 @@ TEST_F(ListingTest, ListedNamesKeepEveryUnicodeCharacter) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ListAll(fs, In(u"u\\*.txt"), mask::kFiles), expected);
   for (const Text& n : names) {
-    Outcome<std::int64_t> length = fs.QueryLength(In(u"u\\" + n));
-    ASSERT_TRUE(length) << ::testing::PrintToString(n);
-    EXPECT_EQ(length.value(), 1);
+    SCOPED_TRACE(::testing::PrintToString(n));
+    EXPECT_THAT(fs.QueryLength(In(u"u\\" + n)), HasValue(1));
   }
 }
 

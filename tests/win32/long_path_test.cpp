@@ -35,8 +35,7 @@ TEST(LongPathTest, EveryServiceWorksOnAPathOfThreeHundredCharacters) {
   ASSERT_TRUE(fs.QueryModified(file));
 
   Status same = fs.CopyOne(file, dir + u"\\COPY.TXT");
-  ASSERT_FALSE(same);
-  EXPECT_EQ(same.error().number, 75);
+  EXPECT_THAT(same, FailsWith(75));
   ASSERT_TRUE(fs.DeleteMatching(dir + u"\\*.txt"));
   EXPECT_EQ(tree.Names(relative), std::vector<Text>{});
 }
@@ -49,11 +48,11 @@ TEST(LongPathTest, ANameOfMoreThan255CharactersIsABadNameEverywhere) {
   const Text name(256, u'n');
   for (const Text& path : {tree.Path(name), tree.Path(name + u"\\f.txt"), tree.Path(u"d\\" + name)}) {
     SCOPED_TRACE(::testing::PrintToString(path.size()));
-    EXPECT_EQ(fs.QueryAttributes(path).error().number, 52);
-    EXPECT_EQ(fs.ListFirst(path + u"\\*.*", mask::kFiles).error().number, 52);
-    EXPECT_EQ(fs.MakeDirectory(path).error().number, 52);
+    EXPECT_THAT(fs.QueryAttributes(path), FailsWith(52));
+    EXPECT_THAT(fs.ListFirst(path + u"\\*.*", mask::kFiles), FailsWith(52));
+    EXPECT_THAT(fs.MakeDirectory(path), FailsWith(52));
   }
-  EXPECT_EQ(fs.ListFirst(tree.Path(name + u"*"), mask::kFiles).error().number, 52) << "in the name part";
+  EXPECT_THAT(fs.ListFirst(tree.Path(name + u"*"), mask::kFiles), FailsWith(52)) << "in the name part";
   EXPECT_TRUE(fs.ListFirst(tree.Path(Text(255, u'n')), mask::kFiles)) << "255 is allowed";
 }
 

@@ -94,7 +94,7 @@ TEST_F(OperationsItems, AttributeTextsOfRealFilesAndDirectories) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(Text(c.relative)));
-    ASSERT_EQ(fs.QueryAttributes(tree.Path(c.relative)).value(), c.attributes);
+    ASSERT_THAT(fs.QueryAttributes(tree.Path(c.relative)), HasValue(c.attributes));
     Describe(tree.Path(c.relative));
     EXPECT_EQ(Member(ItemField::Attr), Value(c.text));
     EXPECT_EQ(Member(ItemField::ItemSize), c.size);
@@ -193,7 +193,7 @@ TEST_F(DeleteFromDiskTest, NoMatchOrNoNamePartFailsAndDeletesNothing) {
 TEST_F(OperationsItems, CreateNewDirectoryMakesOneLevelAndRefusesTheRest) {
   Value fresh(tree.Path(u"new"));
   CreateNewDirectory(tricks, fresh);
-  EXPECT_EQ(fs.QueryAttributes(tree.Path(u"new")).value(), 16u);
+  EXPECT_THAT(fs.QueryAttributes(tree.Path(u"new")), HasValue(16u));
   EXPECT_EQ(events.numbers, Numbers{});
   const std::pair<Text, std::int16_t> cases[] = {
       {tree.Path(u"new"), 75},

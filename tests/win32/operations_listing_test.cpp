@@ -96,8 +96,8 @@ TEST_F(OperationsListing, HiddenAndSystemDirectoriesAreNeitherListedNorEntered) 
     tree.File(Text(dir) + u"\\inner\\deeper.txt");
     ASSERT_TRUE(SetFileAttributesW(Native(tree.Path(dir)).c_str(), attributes));
   }
-  ASSERT_EQ(fs.QueryAttributes(tree.Path(u"hid")).value(), 18u);
-  ASSERT_EQ(fs.QueryAttributes(tree.Path(u"sys")).value(), 20u);
+  ASSERT_THAT(fs.QueryAttributes(tree.Path(u"hid")), HasValue(18u));
+  ASSERT_THAT(fs.QueryAttributes(tree.Path(u"sys")), HasValue(20u));
   const Text root = tree.Path();
 
   Value start(root);
@@ -162,7 +162,7 @@ TEST_F(OperationsListing, ADirectoryLinkIsNotEntered) {
   tree.File(u"target\\inside\\f.txt");
   DirectoryLink link(tree, u"link", u"target");
   if (!link.made()) GTEST_SKIP() << "no directory link can be made here, error " << GetLastError();
-  EXPECT_EQ(fs.QueryAttributes(tree.Path(u"link")).value(), 1040u);  // directory | reparse point
+  EXPECT_THAT(fs.QueryAttributes(tree.Path(u"link")), HasValue(1040u));  // directory | reparse point
 
   Value start(tree.Path());
   DirScanRecursive(tricks, start);

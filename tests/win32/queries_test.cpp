@@ -11,6 +11,9 @@
 namespace pallwick::win32::testing {
 namespace {
 
+using ::testing::DoubleNear;
+using ::testing::Field;
+
 class QueriesTest : public ::testing::Test {
  protected:
   TempTree tree;
@@ -27,21 +30,16 @@ TEST_F(QueriesTest, AttributesAreTheValuesScriptsCompare) {
   const std::pair<const char16_t*, std::uint32_t> cases[] = {
       {u"plain", 32}, {u"ro", 33}, {u"hid", 34}, {u"dir", 16}, {u"hiddendir", 18}};
   for (const auto& [name, expected] : cases) {
-    Outcome<std::uint32_t> attributes = fs.QueryAttributes(tree.Path(name));
-    ASSERT_TRUE(attributes) << ::testing::PrintToString(Text(name));
-    EXPECT_EQ(attributes.value(), expected) << ::testing::PrintToString(Text(name));
+    SCOPED_TRACE(::testing::PrintToString(Text(name)));
+    EXPECT_THAT(fs.QueryAttributes(tree.Path(name)), HasValue(expected));
   }
 }
 
 TEST_F(QueriesTest, LengthOfAFileIsItsSizeAndOfADirectoryZero) {
   tree.File(u"five", "12345");
   tree.Dir(u"dir");
-  Outcome<std::int64_t> file = fs.QueryLength(tree.Path(u"five"));
-  ASSERT_TRUE(file);
-  EXPECT_EQ(file.value(), 5);
-  Outcome<std::int64_t> dir = fs.QueryLength(tree.Path(u"dir"));
-  ASSERT_TRUE(dir);
-  EXPECT_EQ(dir.value(), 0);
+  EXPECT_THAT(fs.QueryLength(tree.Path(u"five")), HasValue(5));
+  EXPECT_THAT(fs.QueryLength(tree.Path(u"dir")), HasValue(0));
 }
 
 TEST_F(QueriesTest, MissingItemsFail) {
@@ -52,36 +50,24 @@ TEST_F(QueriesTest, MissingItemsFail) {
   };
   const Case cases[] = {{u"nothing", 53}, {u"no\\such\\dir", 76}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(Text(c.relative)));
     const Text path = tree.Path(c.relative);
     Outcome<std::uint32_t> attributes = fs.QueryAttributes(path);
-    ASSERT_FALSE(attributes);
-    EXPECT_EQ(attributes.error().number, c.number);
-    EXPECT_EQ(attributes.error().description.find(path) != Text::npos, true);
-    Outcome<std::int64_t> length = fs.QueryLength(path);
-    ASSERT_FALSE(length);
-    EXPECT_EQ(length.error().number, c.number);
-    Outcome<Date> modified = fs.QueryModified(path);
-    ASSERT_FALSE(modified);
-    EXPECT_EQ(modified.error().number, c.number);
+    ASSERT_THAT(attributes, FailsWith(c.number));
+    EXPECT_NE(attributes.error().description.find(path), Text::npos) << "the description names the path";
+    EXPECT_THAT(fs.QueryLength(path), FailsWith(c.number));
+    EXPECT_THAT(fs.QueryModified(path), FailsWith(c.number));
   }
-  Outcome<std::int64_t> nul = fs.QueryLength(tree.Path(u"file") + Text(1, u'\0') + u"x");
-  ASSERT_FALSE(nul);
-  EXPECT_EQ(nul.error().number, 52);
+  EXPECT_THAT(fs.QueryLength(tree.Path(u"file") + Text(1, u'\0') + u"x"), FailsWith(52));
 }
 
 TEST_F(QueriesTest, LengthsOfThreeGibibytesComeBackExactly) {
   constexpr std::int64_t kLength = (std::int64_t{3} << 30) + 7;
   tree.Sparse(u"big", kLength);
   const Text path = tree.Path(u"big");
-  Outcome<std::int64_t> direct = fs.QueryLength(path);
-  ASSERT_TRUE(direct);
-  EXPECT_EQ(direct.value(), kLength);
-  Outcome<Text> listed = fs.ListFirst(path, mask::kFiles);
-  ASSERT_TRUE(listed);
-  ASSERT_EQ(listed.value(), u"big");
-  Outcome<std::int64_t> from_listing = fs.QueryLength(path);
-  ASSERT_TRUE(from_listing);
-  EXPECT_EQ(from_listing.value(), kLength);
+  EXPECT_THAT(fs.QueryLength(path), HasValue(kLength));
+  ASSERT_THAT(fs.ListFirst(path, mask::kFiles), HasValue(u"big"));
+  EXPECT_THAT(fs.QueryLength(path), HasValue(kLength)) << "answered from the listing";
 }
 
 // The test program runs with TZ=America/New_York (set by its test definition; Wine takes the zone
@@ -105,6 +91,7 @@ TEST_F(QueriesTest, ModifiedIsTheLocalTimeOfThatDate) {
   tree.File(u"dated");
   const Text path = tree.Path(u"dated");
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "automation date " << c.local);
     FILETIME time;
     ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &time));
     {
@@ -114,13 +101,10 @@ TEST_F(QueriesTest, ModifiedIsTheLocalTimeOfThatDate) {
       ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &time));
     }
     Win32FileSystem fresh;  // no listing of an earlier case to answer from
-    Outcome<Date> direct = fresh.QueryModified(path);
-    ASSERT_TRUE(direct);
-    EXPECT_NEAR(direct.value().serial, c.local, 1e-9);
+    EXPECT_THAT(fresh.QueryModified(path), HasValue(Field(&Date::serial, DoubleNear(c.local, 1e-9))));
     ASSERT_TRUE(fresh.ListFirst(path, mask::kFiles));
-    Outcome<Date> listed = fresh.QueryModified(path);
-    ASSERT_TRUE(listed);
-    EXPECT_NEAR(listed.value().serial, c.local, 1e-9);
+    EXPECT_THAT(fresh.QueryModified(path), HasValue(Field(&Date::serial, DoubleNear(c.local, 1e-9))))
+        << "answered from the listing";
   }
 }
 

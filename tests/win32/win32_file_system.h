@@ -1,13 +1,20 @@
 #pragma once
-// The shared enumeration over a Win32 reader of its own, as each of the DLL's threads holds them.
+// The shared enumeration over a Win32 reader of its own, as each of the DLL's threads holds them; the
+// Outcome matchers the suites check its answers with.
 
 #include <cstdint>
 #include <vector>
 
 #include "component/file_system.h"
 #include "platform/win32/win32_reader.h"
+#include "support/outcome_matchers.h"
 
 namespace pallwick::win32::testing {
+
+using pallwick::testing::Fails;
+using pallwick::testing::FailsWith;
+using pallwick::testing::HasValue;
+using pallwick::testing::Succeeds;
 
 struct OwnReader {
   Win32Reader reader;

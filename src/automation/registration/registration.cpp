@@ -1,10 +1,10 @@
 #include "automation/registration/registration.h"
 
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "com/error_info.h"
 #include "automation/guids.h"
 #include "automation/module.h"
 #include "automation/registration/registration_table.h"
@@ -154,18 +154,6 @@ HRESULT Unregister() {
   if (HRESULT hr = RemoveTrees(trees); FAILED(hr)) return hr;
   if (Exists(LibraryKey()) && SubkeyCount(LibraryKey()) == 0) return RemoveTree(LibraryKey());
   return S_OK;
-}
-
-// An export must not let a C++ exception reach its caller.
-template <class Step>
-HRESULT Guarded(Step step) noexcept {
-  try {
-    return step();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
 }
 
 }  // namespace

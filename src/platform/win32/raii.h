@@ -1,85 +1,146 @@
 #pragma once
 // Owners of the platform's resources: find and file handles, registry keys, BSTRs, VARIANTs, the
-// exception information of a dispatch call, and the taking over of a COM reference. Each frees what it
-// holds when it goes. Shared by the DLL, its tests and the benchmarks; only Windows code includes it.
+// exception information of a dispatch call; the hold of a slim lock; and the taking over of a COM
+// reference. Each owner frees what it holds when it goes. Shared by the DLL, its tests and the
+// benchmarks; only Windows code includes it.
 
 #include <windows.h>
 #include <oleauto.h>
 #include <wrl/client.h>
 
-#include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace pallwick::win32 {
 
-struct FindCloser {
-  void operator()(HANDLE h) const { FindClose(h); }
-};
-struct HandleCloser {
-  void operator()(HANDLE h) const { CloseHandle(h); }
-};
-
-// The APIs these close answer INVALID_HANDLE_VALUE (or null) for failure, so that value is never owned.
-template <class Closer>
-class UniqueHandle {
+// The sole owner of one resource of a kind, which `Traits` describes: its Type, Empty() (the value
+// that holds nothing), Holds(value) and Free(value), called only for a value that holds something.
+// A handle is handed to the platform by value (get), a structure by its address (get) or its
+// contents (value); out() is for an API that hands a resource out through a pointer.
+template <class Traits>
+class Owner {
  public:
-  explicit UniqueHandle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  explicit operator bool() const { return h_ != nullptr; }
-  HANDLE get() const { return h_.get(); }
+  using Type = typename Traits::Type;
+  static constexpr bool kHandle = std::is_scalar_v<Type>;
 
- private:
-  std::unique_ptr<void, Closer> h_;
-};
-
-using FindHandle = UniqueHandle<FindCloser>;
-using FileHandle = UniqueHandle<HandleCloser>;
-
-class RegistryKey {
- public:
-  RegistryKey() = default;
-  RegistryKey(RegistryKey&& other) noexcept : key_(std::exchange(other.key_, nullptr)) {}
-  RegistryKey& operator=(RegistryKey&& other) noexcept {
-    std::swap(key_, other.key_);
+  Owner() noexcept : value_(Traits::Empty()) {}
+  // Takes over `owned`.
+  explicit Owner(Type owned) noexcept : value_(owned) {}
+  Owner(Owner&& other) noexcept : value_(other.release()) {}
+  Owner& operator=(Owner&& other) noexcept {
+    reset(other.release());
     return *this;
   }
-  ~RegistryKey() {
-    if (key_) RegCloseKey(key_);
+  ~Owner() { Free(value_); }
+
+  explicit operator bool() const noexcept { return Traits::Holds(value_); }
+  Type get() const noexcept
+    requires kHandle
+  {
+    return value_;
   }
-  HKEY get() const { return key_; }
-  // For an API that opens the key; whatever was held is closed first.
-  HKEY* out() {
-    *this = RegistryKey();
-    return &key_;
+  Type* get() noexcept
+    requires(!kHandle)
+  {
+    return &value_;
+  }
+  const Type& value() const noexcept { return value_; }
+
+  // Frees what is held and takes over `owned`.
+  void reset(Type owned = Traits::Empty()) noexcept {
+    Type freed = std::exchange(value_, owned);
+    Free(freed);
+  }
+  // Hands what is held over to the caller, holding nothing after.
+  [[nodiscard]] Type release() noexcept { return std::exchange(value_, Traits::Empty()); }
+  // For an API that fills the resource in: whatever was held is freed first.
+  Type* out() noexcept {
+    reset();
+    return &value_;
   }
 
  private:
-  HKEY key_ = nullptr;
+  static void Free(Type& value) noexcept {
+    if (Traits::Holds(value)) Traits::Free(value);
+  }
+
+  Type value_;
 };
 
-// An allocation failure throws std::bad_alloc.
-class Bstr {
+namespace owned {
+
+// The APIs that make these answer INVALID_HANDLE_VALUE or null for failure; neither is ever freed.
+struct Handle {
+  using Type = HANDLE;
+  static Type Empty() { return nullptr; }
+  static bool Holds(Type handle) { return handle && handle != INVALID_HANDLE_VALUE; }
+};
+struct FindSearch : Handle {
+  static void Free(Type search) { FindClose(search); }
+};
+struct KernelObject : Handle {
+  static void Free(Type object) { CloseHandle(object); }
+};
+
+struct RegistryKey {
+  using Type = HKEY;
+  static Type Empty() { return nullptr; }
+  static bool Holds(Type key) { return key != nullptr; }
+  static void Free(Type key) { RegCloseKey(key); }
+};
+
+struct Bstr {
+  using Type = BSTR;
+  static Type Empty() { return nullptr; }
+  static bool Holds(Type bstr) { return bstr != nullptr; }
+  static void Free(Type bstr) { SysFreeString(bstr); }
+};
+
+struct Variant {
+  using Type = VARIANT;
+  static Type Empty() {
+    VARIANT empty;
+    VariantInit(&empty);
+    return empty;
+  }
+  static bool Holds(const Type& variant) { return V_VT(&variant) != VT_EMPTY; }
+  static void Free(Type& variant) { VariantClear(&variant); }
+};
+
+// The texts IDispatch::Invoke fills in.
+struct ExceptionInfo {
+  using Type = EXCEPINFO;
+  static Type Empty() { return EXCEPINFO{}; }
+  static bool Holds(const Type& info) { return info.bstrSource || info.bstrDescription || info.bstrHelpFile; }
+  static void Free(Type& info) {
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
+  }
+};
+
+}  // namespace owned
+
+using FindHandle = Owner<owned::FindSearch>;
+using FileHandle = Owner<owned::KernelObject>;
+using RegistryKey = Owner<owned::RegistryKey>;
+// The exception information of one IDispatch::Invoke.
+using ExceptionInfo = Owner<owned::ExceptionInfo>;
+
+// A BSTR, made from text; making one throws std::bad_alloc when memory is short. A BSTR to take over
+// goes through reset() or out(): a text constructor beside the adopting one would let a string
+// literal be taken for a BSTR to free.
+class Bstr : public Owner<owned::Bstr> {
  public:
   Bstr() = default;
-  explicit Bstr(std::wstring_view text) : bstr_(Allocate(text.data(), text.size())) {}
-  explicit Bstr(std::u16string_view text) : bstr_(Allocate(text.data(), text.size())) {}
-  Bstr(Bstr&& other) noexcept : bstr_(other.release()) {}
-  Bstr& operator=(Bstr&& other) noexcept {
-    std::swap(bstr_, other.bstr_);
-    return *this;
-  }
-  ~Bstr() { SysFreeString(bstr_); }
+  explicit Bstr(std::wstring_view text) : Owner(Allocate(text.data(), text.size())) {}
+  explicit Bstr(std::u16string_view text) : Owner(Allocate(text.data(), text.size())) {}
 
-  BSTR get() const { return bstr_; }
-  std::wstring_view view() const { return bstr_ ? std::wstring_view(bstr_, SysStringLen(bstr_)) : std::wstring_view(); }
-  // For an API that hands out a BSTR; whatever was held is freed first.
-  BSTR* out() {
-    *this = Bstr();
-    return &bstr_;
+  std::wstring_view view() const {
+    return get() ? std::wstring_view(get(), SysStringLen(get())) : std::wstring_view();
   }
-  // Hands the BSTR over to the caller.
-  BSTR release() { return std::exchange(bstr_, nullptr); }
 
  private:
   template <class Char>
@@ -89,64 +150,39 @@ class Bstr {
     if (!bstr) throw std::bad_alloc();
     return bstr;
   }
-
-  BSTR bstr_ = nullptr;
 };
 
-class Variant {
+// A VARIANT, also made holding text (VT_BSTR). The platform's APIs take their VARIANTs by non-const
+// pointer, read-only ones too, so get() is that pointer.
+class Variant : public Owner<owned::Variant> {
  public:
-  Variant() { VariantInit(&value_); }
-  // VT_BSTR holding `text`.
-  explicit Variant(std::wstring_view text) : Variant() { Take(Bstr(text)); }
-  explicit Variant(std::u16string_view text) : Variant() { Take(Bstr(text)); }
-  Variant(Variant&& other) noexcept : value_(other.release()) {}
-  Variant& operator=(Variant&& other) noexcept {
-    std::swap(value_, other.value_);
-    return *this;
-  }
-  ~Variant() { VariantClear(&value_); }
+  using Owner::Owner;
+  explicit Variant(std::wstring_view text) { Hold(Bstr(text)); }
+  explicit Variant(std::u16string_view text) { Hold(Bstr(text)); }
 
-  // The platform's APIs take their VARIANTs by non-const pointer, read-only ones too.
-  VARIANT* get() { return &value_; }
-  const VARIANT& value() const { return value_; }
-  VARTYPE type() const { return V_VT(&value_); }
-  // For an API that fills a VARIANT; whatever was held is cleared first.
-  VARIANT* out() {
-    VariantClear(&value_);
-    return &value_;
-  }
-  // Hands the value over to the caller, leaving this empty.
-  VARIANT release() {
-    VARIANT handed = value_;
-    VariantInit(&value_);
-    return handed;
-  }
+  VARTYPE type() const { return V_VT(&value()); }
 
  private:
-  void Take(Bstr text) {
-    V_BSTR(&value_) = text.release();
-    V_VT(&value_) = VT_BSTR;
+  void Hold(Bstr text) {
+    V_BSTR(get()) = text.release();
+    V_VT(get()) = VT_BSTR;
   }
-
-  VARIANT value_;
 };
 
-// The exception information IDispatch::Invoke fills, freed with it.
-class ExceptionInfo {
+// Holds a slim lock for its scope: exclusively, or shared with other readers.
+class Locked {
  public:
-  ExceptionInfo() = default;
-  ExceptionInfo(const ExceptionInfo&) = delete;
-  ExceptionInfo& operator=(const ExceptionInfo&) = delete;
-  ~ExceptionInfo() {
-    SysFreeString(info_.bstrSource);
-    SysFreeString(info_.bstrDescription);
-    SysFreeString(info_.bstrHelpFile);
+  enum Access { kExclusive, kShared };
+  explicit Locked(SRWLOCK& lock, Access access = kExclusive) : lock_(lock), access_(access) {
+    access_ == kShared ? AcquireSRWLockShared(&lock_) : AcquireSRWLockExclusive(&lock_);
   }
-  EXCEPINFO* get() { return &info_; }
-  const EXCEPINFO& value() const { return info_; }
+  ~Locked() { access_ == kShared ? ReleaseSRWLockShared(&lock_) : ReleaseSRWLockExclusive(&lock_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
 
  private:
-  EXCEPINFO info_{};
+  SRWLOCK& lock_;
+  Access access_;
 };
 
 // A COM pointer taking over the one reference `owned` comes with (a new object, an out parameter

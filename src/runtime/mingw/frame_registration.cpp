@@ -8,12 +8,20 @@
 // registry neither takes the lock nor creates it. Only for this toolchain and architecture (64-bit
 // code unwinds by the system's own tables); the linker routes the two calls here (--wrap).
 
+#include "runtime/mingw/verified_runtime.h"
+
+#include <cstddef>
+// _CRT_MT, the runtime's multi-thread flag; after a library header, whose configuration keeps the
+// runtime's Win32 calls out of this one.
+#include <bits/gthr.h>
+
 extern "C" {
-extern int _CRT_MT;
-void __real___register_frame_info(const void* table, void* object);
+// As libgcc declares them (unwind-dw2-fde.h, which it does not install); `object` is its own record.
+struct object;
+void __real___register_frame_info(const void* table, struct object* object);
 void* __real___deregister_frame_info(const void* table);
 
-void __wrap___register_frame_info(const void* table, void* object) {
+void __wrap___register_frame_info(const void* table, struct object* object) {
   const int threads = _CRT_MT;
   _CRT_MT = 0;
   __real___register_frame_info(table, object);

@@ -1,119 +1,79 @@
-// The TLS slots and lock semaphores of GNU's C++ runtime, given back when the DLL unloads.
+// The TLS slots of GNU's C++ runtime, given back when the DLL unloads.
 //
-// The runtime allocates some of them on first use and never frees them: a TLS slot for its
-// thread-local data (each thread's exception state, made the first time a call throws) and a
-// semaphore for the lock of each function-local static's first initialisation. Every load would leave
-// them in the host, which runs out of TLS slots after about a thousand. The linker routes the
-// runtime's hand-over of each slot to the mingw start-up code, and its creation and destruction of
-// locks, through here (--wrap, in src/automation/CMakeLists.txt), which notes what is still alive;
-// the last static object to be destroyed frees what is left. Part of mingw builds only.
+// The runtime allocates a TLS slot for its thread-local data (each thread's exception state, made the
+// first time a call throws) and never frees it: every load would leave one in the host, which runs
+// out of TLS slots after about a thousand. The linker routes the runtime's hand-over of each slot to
+// the mingw start-up code through here (--wrap, in src/automation/CMakeLists.txt), which notes what
+// is still alive; the last static object to be destroyed frees what is left. Part of mingw builds only.
+
+#include "runtime/mingw/verified_runtime.h"
 
 #include <windows.h>
 
 #include <cstddef>
+// After a library header, whose configuration keeps the runtime's Win32 calls out of this one.
+#include <bits/gthr.h>
+
+#include "platform/win32/raii.h"
 
 namespace {
 
-// The runtime's lock types, of which only the semaphore matters here.
-struct RuntimeMutex {
-  long counter;
-  void* semaphore;
-};
-struct RuntimeRecursiveMutex {
-  long counter;
-  long depth;
-  unsigned long owner;
-  void* semaphore;
-};
-
-// What the runtime made and has not freed; room for more than it ever makes.
-template <class Item>
-class Alive {
+// The slots the runtime made and has not freed; room for more than it ever makes.
+class AliveSlots {
  public:
-  void Add(Item item) {
-    AcquireSRWLockExclusive(&lock_);
-    if (count_ < kRoom) items_[count_++] = item;
-    ReleaseSRWLockExclusive(&lock_);
+  void Add(__gthread_key_t slot) {
+    pallwick::win32::Locked locked(lock_);
+    if (count_ < kRoom) slots_[count_++] = slot;
   }
-  void Remove(Item item) {
-    AcquireSRWLockExclusive(&lock_);
+  void Remove(__gthread_key_t slot) {
+    pallwick::win32::Locked locked(lock_);
     for (std::size_t i = 0; i < count_; ++i) {
-      if (items_[i] == item) {
-        items_[i] = items_[--count_];
+      if (slots_[i] == slot) {
+        slots_[i] = slots_[--count_];
         break;
       }
     }
-    ReleaseSRWLockExclusive(&lock_);
   }
-  template <class Free>
-  void FreeAll(Free free) {
-    AcquireSRWLockExclusive(&lock_);
-    for (std::size_t i = 0; i < count_; ++i) free(items_[i]);
+  void FreeAll() {
+    pallwick::win32::Locked locked(lock_);
+    for (std::size_t i = 0; i < count_; ++i) TlsFree(slots_[i]);
     count_ = 0;
-    ReleaseSRWLockExclusive(&lock_);
   }
 
  private:
   static constexpr std::size_t kRoom = 32;
   SRWLOCK lock_ = SRWLOCK_INIT;
-  Item items_[kRoom] = {};
+  __gthread_key_t slots_[kRoom] = {};
   std::size_t count_ = 0;
 };
 
-constinit Alive<DWORD> g_slots;
-constinit Alive<void*> g_semaphores;
+constinit AliveSlots g_slots;
 
 // Made before, and so destroyed after, every other static object of the DLL: no thread-local data is
-// read and no static is first initialised after it.
+// read after it.
 struct FreeWhatIsLeft {
   FreeWhatIsLeft() = default;
   FreeWhatIsLeft(const FreeWhatIsLeft&) = delete;
   FreeWhatIsLeft& operator=(const FreeWhatIsLeft&) = delete;
-  ~FreeWhatIsLeft() {
-    g_semaphores.FreeAll([](void* semaphore) { CloseHandle(semaphore); });
-    g_slots.FreeAll([](DWORD slot) { TlsFree(slot); });
-  }
+  ~FreeWhatIsLeft() { g_slots.FreeAll(); }
 };
 __attribute__((init_priority(101))) FreeWhatIsLeft g_free_what_is_left;
 
 }  // namespace
 
 extern "C" {
-int __real___mingwthr_key_dtor(DWORD slot, void (*destructor)(void*));
-int __real___mingwthr_remove_key_dtor(DWORD slot);
-void __real___gthr_win32_mutex_init_function(RuntimeMutex* mutex);
-void __real___gthr_win32_mutex_destroy(RuntimeMutex* mutex);
-void __real___gthr_win32_recursive_mutex_init_function(RuntimeRecursiveMutex* mutex);
-int __real___gthr_win32_recursive_mutex_destroy(RuntimeRecursiveMutex* mutex);
+// The runtime declares the first (bits/gthr.h); the second, its counterpart, has no declaration.
+decltype(__mingwthr_key_dtor) __real___mingwthr_key_dtor;
+int __real___mingwthr_remove_key_dtor(__gthread_key_t slot);
 
-int __wrap___mingwthr_key_dtor(DWORD slot, void (*destructor)(void*)) {
+int __wrap___mingwthr_key_dtor(__gthread_key_t slot, void (*destructor)(void*)) {
   const int status = __real___mingwthr_key_dtor(slot, destructor);
   if (status == 0) g_slots.Add(slot);
   return status;
 }
 
-int __wrap___mingwthr_remove_key_dtor(DWORD slot) {
+int __wrap___mingwthr_remove_key_dtor(__gthread_key_t slot) {
   g_slots.Remove(slot);
   return __real___mingwthr_remove_key_dtor(slot);
-}
-
-void __wrap___gthr_win32_mutex_init_function(RuntimeMutex* mutex) {
-  __real___gthr_win32_mutex_init_function(mutex);
-  if (mutex->semaphore) g_semaphores.Add(mutex->semaphore);
-}
-
-void __wrap___gthr_win32_mutex_destroy(RuntimeMutex* mutex) {
-  g_semaphores.Remove(mutex->semaphore);
-  __real___gthr_win32_mutex_destroy(mutex);
-}
-
-void __wrap___gthr_win32_recursive_mutex_init_function(RuntimeRecursiveMutex* mutex) {
-  __real___gthr_win32_recursive_mutex_init_function(mutex);
-  if (mutex->semaphore) g_semaphores.Add(mutex->semaphore);
-}
-
-int __wrap___gthr_win32_recursive_mutex_destroy(RuntimeRecursiveMutex* mutex) {
-  g_semaphores.Remove(mutex->semaphore);
-  return __real___gthr_win32_recursive_mutex_destroy(mutex);
 }
 }
