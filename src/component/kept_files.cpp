@@ -1,5 +1,6 @@
-#include "component/kept_file_listings.h"
+#include "component/kept_files.h"
 
+#include <string_view>
 #include <utility>
 
 namespace pallwick {
@@ -10,13 +11,22 @@ bool IsOrdinaryFile(const EntryFacts& facts) {
 }
 }  // namespace
 
-void KeptFileListings::Keep(const Listing& listing) {
+ShortNames KeptFiles::ShortNamesNeeded() const {
+  return filter_.MatchesEveryName() ? ShortNames::kLeftOut : ShortNames::kRead;
+}
+
+void KeptFiles::Keep(const Listing& listing, const DirectoryReader& names) {
   if (listing.broken_off) return;
+  for (const ListedEntry& entry : listing.entries)
+    if (!entry.facts) return;
+  const bool every_name = filter_.MatchesEveryName();
+  auto kept = [&](const ListedEntry& entry) {
+    return IsOrdinaryFile(*entry.facts) && (every_name || filter_.Matches(entry, names));
+  };
   // Sized before filling, so that a kept listing costs its own size and leaves no outgrown blocks.
   std::size_t files = 0, characters = 0;
   for (const ListedEntry& entry : listing.entries) {
-    if (!entry.facts) return;
-    if (!IsOrdinaryFile(*entry.facts)) continue;
+    if (!kept(entry)) continue;
     ++files;
     characters += entry.name.size();
   }
@@ -25,7 +35,7 @@ void KeptFileListings::Keep(const Listing& listing) {
   packed.ends.reserve(files);
   packed.facts.reserve(files);
   for (const ListedEntry& entry : listing.entries) {
-    if (!IsOrdinaryFile(*entry.facts)) continue;
+    if (!kept(entry)) continue;
     packed.names += entry.name;
     packed.ends.push_back(static_cast<std::uint32_t>(packed.names.size()));
     packed.facts.push_back(*entry.facts);
@@ -33,11 +43,9 @@ void KeptFileListings::Keep(const Listing& listing) {
   kept_.insert_or_assign(listing.directory, std::move(packed));
 }
 
-std::optional<Listing> KeptFileListings::Take(const Text& pattern) {
+std::optional<Listing> KeptFiles::Take(const Text& pattern) {
   const std::size_t cut = pattern.find_last_of(u"\\/") + 1;  // 0 without a separator
-  if (cut == 0) return std::nullopt;
-  const std::u16string_view name = std::u16string_view(pattern).substr(cut);
-  if (name != u"*" && name != u"*.*") return std::nullopt;
+  if (cut == 0 || std::u16string_view(pattern).substr(cut) != filter_.text()) return std::nullopt;
   auto found = kept_.find(pattern.substr(0, cut));
   if (found == kept_.end()) return std::nullopt;
   const Packed packed = std::move(found->second);
@@ -46,7 +54,7 @@ std::optional<Listing> KeptFileListings::Take(const Text& pattern) {
   listing.entries.reserve(packed.ends.size());
   std::uint32_t start = 0;
   for (std::size_t i = 0; i < packed.ends.size(); ++i) {
-    listing.entries.push_back({packed.names.substr(start, packed.ends[i] - start), packed.facts[i]});
+    listing.entries.push_back({packed.names.substr(start, packed.ends[i] - start), packed.facts[i], {}});
     start = packed.ends[i];
   }
   return listing;
