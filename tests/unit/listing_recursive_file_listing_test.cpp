@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "listing/file_listing.h"
 #include "listing/recursive_file_listing.h"
 #include "listing_support.h"
 
@@ -287,6 +288,24 @@ TEST_F(OneReadListing, AFailureInAFilePassSendsTheRemainingPassesToDisk) {
     EXPECT_EQ(scanned.events, Numbers{70});
     EXPECT_EQ(scanned.reads, kTreeDirectories + 3) << "one\\deep, two.md and sub.txt read again";
   }
+}
+
+TEST_F(OneReadListing, ASinksOwnListingDuringTheWalkReadsForItsOwnFilter) {
+  // The walk fails in two.md after it read C:\\tree; the sink lists C:\\tree for another filter then.
+  rig.log.InjectFailure(Service::ReadListing, u"C:\\tree\\two.md\\", Injected(57), 1);
+  Texts seen_by_sink;
+  rig.events.handler = [&] {
+    auto own = std::make_shared<KeyedCollection>();
+    const auto list = rig.tricks.FileList();
+    rig.tricks.SetFileList(own);
+    Value top(u"C:\\tree");
+    FileScanSimple(rig.tricks, top, Value(u"*.md"));
+    seen_by_sink = Rig::Texts(*own);
+    rig.tricks.SetFileList(list);
+  };
+  ScanEvery(Value(u"*.txt"));
+  EXPECT_EQ(seen_by_sink, Texts{u"C:\\tree\\other.md"});
+  EXPECT_EQ(FileList(), kTreeFiles);
 }
 
 TEST_F(OneReadListing, ASinkListingFromInsideAnEventSeesWhatItWouldWithTwoReads) {
