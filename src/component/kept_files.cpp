@@ -19,26 +19,24 @@ void KeptFiles::Keep(const Listing& listing, const DirectoryReader& names) {
   if (listing.broken_off) return;
   for (const ListedEntry& entry : listing.entries)
     if (!entry.facts) return;
+  // Each name is matched once; the kept ones are then packed into blocks sized before filling, so that
+  // a kept listing costs its own size and leaves no outgrown blocks.
   const bool every_name = filter_.MatchesEveryName();
-  auto kept = [&](const ListedEntry& entry) {
-    return IsOrdinaryFile(*entry.facts) && (every_name || filter_.Matches(entry, names));
-  };
-  // Sized before filling, so that a kept listing costs its own size and leaves no outgrown blocks.
-  std::size_t files = 0, characters = 0;
+  std::vector<const ListedEntry*> files;
+  std::size_t characters = 0;
   for (const ListedEntry& entry : listing.entries) {
-    if (!kept(entry)) continue;
-    ++files;
+    if (!IsOrdinaryFile(*entry.facts) || !(every_name || filter_.Matches(entry, names))) continue;
+    files.push_back(&entry);
     characters += entry.name.size();
   }
   Packed packed;
   packed.names.reserve(characters);
-  packed.ends.reserve(files);
-  packed.facts.reserve(files);
-  for (const ListedEntry& entry : listing.entries) {
-    if (!kept(entry)) continue;
-    packed.names += entry.name;
+  packed.ends.reserve(files.size());
+  packed.facts.reserve(files.size());
+  for (const ListedEntry* entry : files) {
+    packed.names += entry->name;
     packed.ends.push_back(static_cast<std::uint32_t>(packed.names.size()));
-    packed.facts.push_back(*entry.facts);
+    packed.facts.push_back(*entry->facts);
   }
   kept_.insert_or_assign(listing.directory, std::move(packed));
 }

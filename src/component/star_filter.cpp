@@ -6,9 +6,11 @@ namespace pallwick {
 
 namespace {
 
-// Wildcards of the platform's own (the last three are what it turns `*`, `?` and `.` into), separators,
-// the drive colon and the characters no name may hold.
-bool CannotBeLiteral(char16_t c) { return c < 0x20 || std::u16string_view(u"?<>\"|:\\/").find(c) != std::u16string_view::npos; }
+// The platform's wildcards (`<`, `>` and `"` are what it turns `*`, `?` and `.` into), separators, the
+// drive colon and the characters no name may hold.
+bool CannotBeLiteral(char16_t c) {
+  return c < 0x20 || std::u16string_view(u"?<>\"|:\\/").find(c) != std::u16string_view::npos;
+}
 
 // Whether `name` matches `filter` when each star stands for any run of characters and every other
 // character for itself but for letter case. The first and last pieces are fixed at the name's ends;
@@ -51,7 +53,8 @@ std::optional<StarFilter> StarFilter::Of(const Text& text) {
 bool StarFilter::MatchesEveryName() const { return text_[0] == u'*' && trailing_ == 0; }
 
 bool StarFilter::Matches(const ListedEntry& entry, const DirectoryReader& names) const {
-  return MatchesName(entry.name, names) || (!entry.short_name.empty() && MatchesName(entry.short_name, names));
+  return MatchesName(entry.name, names) ||
+         (!entry.short_name.empty() && MatchesName(entry.short_name, names));
 }
 
 // Once the name is used up, the dots and stars that end the filter match nothing, as the platform's

@@ -275,8 +275,10 @@ TEST_F(ShortNames, AListingCarriesTheShortNamesOnlyWhenAskedAndOnlyWhereThereAre
     ASSERT_TRUE(read.ok());
     std::vector<Text> short_names;
     for (const ListedEntry& entry : read.value().entries) short_names.push_back(entry.short_name);
-    EXPECT_EQ(short_names, asked == pallwick::ShortNames::kRead ? (std::vector<Text>{u"", u"A~1.LOG", u"LONG-N~1.LOG"})
-                                                      : (std::vector<Text>{u"", u"", u""}));
+    const std::vector<Text> expected = asked == pallwick::ShortNames::kRead
+                                           ? std::vector<Text>{u"", u"A~1.LOG", u"LONG-N~1.LOG"}
+                                           : std::vector<Text>{u"", u"", u""};
+    EXPECT_EQ(short_names, expected);
   }
 }
 
@@ -294,7 +296,8 @@ TEST(MemoryReaderCaseFolding, FoldsAsItsOwnLookupsAndWildcardsDo) {
       {u"\u017f", u"S", false},              {u"a.txt", u"a.txt ", false},
       {u"", u"", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(tree.EqualIgnoringCase(c.a, c.b), c.equal) << ::testing::PrintToString(Text(c.a));
+  for (const auto& c : cases)
+    EXPECT_EQ(tree.EqualIgnoringCase(c.a, c.b), c.equal) << ::testing::PrintToString(Text(c.a));
 }
 
 TEST_F(ShortNames, TheOwnNameIsMatchedByThePlatformsLongNameRules) {

@@ -28,8 +28,10 @@ TEST(StarFilter, OnlyStarsAndLiteralCharactersQualify) {
 }
 
 TEST(StarFilter, FiltersOfStarsAndDotsThatBeginWithAStarMatchEveryName) {
-  for (const Text every : {u"*", u"*.*", u"**", u"*.**", u"*.*.*"}) EXPECT_TRUE(StarFilter::Of(every)->MatchesEveryName());
-  for (const Text some : {u".*", u"*.txt", u"*a", u"a*"}) EXPECT_FALSE(StarFilter::Of(some)->MatchesEveryName());
+  for (const Text every : {u"*", u"*.*", u"**", u"*.**", u"*.*.*"})
+    EXPECT_TRUE(StarFilter::Of(every)->MatchesEveryName()) << ::testing::PrintToString(every);
+  for (const Text some : {u".*", u"*.txt", u"*a", u"a*"})
+    EXPECT_FALSE(StarFilter::Of(some)->MatchesEveryName()) << ::testing::PrintToString(some);
 }
 
 TEST(StarFilter, MatchesTheLongNameOrTheShortNameWithoutRegardToCase) {

@@ -234,7 +234,8 @@ TEST_F(OneReadListing, TheWalkAsksForShortNamesOnlyWhenTheFilterCanMatchByThem) 
       if (call.service != Service::ReadListing) continue;
       const bool of_the_walk = call.argument.back() == u'\\';
       walk_reads += of_the_walk;
-      EXPECT_EQ(call.short_names, of_the_walk ? c.asked : ShortNames::kLeftOut) << ::testing::PrintToString(call.argument);
+      EXPECT_EQ(call.short_names, of_the_walk ? c.asked : ShortNames::kLeftOut)
+          << ::testing::PrintToString(call.argument);
     }
     EXPECT_EQ(walk_reads, kTreeDirectories);
   }
@@ -283,8 +284,9 @@ TEST_F(OneReadListing, AFailureInAFilePassSendsTheRemainingPassesToDisk) {
     Refusing({u"C:\\tree\\one\\c.txt"});
     rig.events.handler = [&] { rig.tree.AddFile(u"C:\\tree\\two.md\\late.txt"); };
     const Scanned scanned = Fresh(Value(c.filter), true);
-    EXPECT_EQ(scanned.listed, Edited(c.files, {u"C:\\tree\\one\\c.txt", u"C:\\tree\\one\\d.txt", u"C:\\tree\\one\\page.html"},
-                                     u"C:\\tree\\two.md\\f.txt", u"C:\\tree\\two.md\\late.txt"));
+    const std::set<Text> rest_of_one{u"C:\\tree\\one\\c.txt", u"C:\\tree\\one\\d.txt", u"C:\\tree\\one\\page.html"};
+    EXPECT_EQ(scanned.listed,
+              Edited(c.files, rest_of_one, u"C:\\tree\\two.md\\f.txt", u"C:\\tree\\two.md\\late.txt"));
     EXPECT_EQ(scanned.events, Numbers{70});
     EXPECT_EQ(scanned.reads, kTreeDirectories + 3) << "one\\deep, two.md and sub.txt read again";
   }
