@@ -41,7 +41,10 @@ bool MatchesStars(std::u16string_view name, std::u16string_view filter, const Di
 }  // namespace
 
 std::optional<StarFilter> StarFilter::Of(const Text& text) {
-  if (text.empty() || text.back() == u'.' || text.back() == u' ' || text.find(u"..") != Text::npos)
+  // Longer than any name can be, a filter matches nothing in-process, while the platform refuses it.
+  constexpr std::size_t kLongestName = 255;
+  if (text.empty() || text.size() > kLongestName || text.back() == u'.' || text.back() == u' ' ||
+      text.find(u"..") != Text::npos)
     return std::nullopt;
   for (char16_t c : text)
     if (CannotBeLiteral(c)) return std::nullopt;

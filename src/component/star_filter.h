@@ -17,7 +17,8 @@ class StarFilter {
  public:
   // The filter `text` stands for, when it is made of stars and literal characters only: no `?` and
   // none of the platform's other wildcards (< > "), no "..", no trailing dot or space, no directory or
-  // drive part, nothing that cannot be in a name. Nothing otherwise, "" among them.
+  // drive part, nothing that cannot be in a name, no more than a name's 255 characters. Nothing
+  // otherwise, "" among them.
   static std::optional<StarFilter> Of(const Text& text);
 
   const Text& text() const { return text_; }

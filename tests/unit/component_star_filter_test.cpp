@@ -21,7 +21,7 @@ TEST(StarFilter, OnlyStarsAndLiteralCharactersQualify) {
       {u"a.txt.", false},      {u"*.txt ", false},     {u"a..b", false},        {u"*..*", false},
       {u"sub\\*.txt", false},  {u"sub/*.txt", false},  {u"C:*.txt", false},     {u"<.txt", false},
       {u"a>", false},          {u"\"a\"", false},      {u"a|b", false},         {Text(u"a\0b", 3), false},
-      {u"a\tb", false},
+      {u"a\tb", false},       {Text(255, u'a'), true}, {Text(256, u'a'), false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StarFilter::Of(c.filter).has_value(), c.qualifies) << ::testing::PrintToString(c.filter);
