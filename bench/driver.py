@@ -281,6 +281,7 @@ LABELS = {"raw": "raw FindFirstFileExW walk (floor)", "raw1": "raw one-level lis
 TARGETS = {  # (tree, contender): most times the raw walk
     ("deep", "DirScanRecursive"): 1.15,
     ("deep", "FileScanRecursive *.*"): 1.2,
+    ("deep", "FileScanRecursive *.txt"): 1.2,
     ("wide", "DirScanRecursive"): 1.15,
     ("wide", "DirScanSimple"): 1.3,
     ("flat", "FileScanSimple *.*"): 1.3,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "component/outcome.h"
@@ -34,7 +35,11 @@ struct EntryFacts {
 struct ListedEntry {
   Text name;                        // bare name, no directory part
   std::optional<EntryFacts> facts;  // absent when the reader does not record them
+  Text short_name;                  // the generated 8.3 name, when asked for and the entry has one
 };
+
+// Whether a listing also carries each entry's generated short (8.3) name.
+enum class ShortNames { kLeftOut, kRead };
 
 // One read of a directory, in the file system's own order, with the pattern's directory part as the
 // caller wrote it (through its last separator), so that directory + name is the path callers build.
@@ -52,13 +57,18 @@ class DirectoryReader {
   // The entries `pattern` matches. Mask kFiles reads ordinary files, kFilesAndDirectories also
   // sub-directories; hidden and system entries are never read. A pattern ending in a separator stands
   // for every entry. An existing directory without a match reads as empty; a missing one fails (76).
-  virtual Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) = 0;
+  // The pattern matches an entry by its long name or by its short name, whether or not the listing
+  // carries the short names.
+  virtual Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) = 0;
   virtual Outcome<std::uint32_t> ReadAttributes(const Text& path) = 0;
   virtual Outcome<std::int64_t> ReadLength(const Text& path) = 0;  // 0 for a directory
   virtual Outcome<Date> ReadModified(const Text& path) = 0;        // local time
   virtual Status MakeDirectory(const Text& path) = 0;              // one level
   virtual Status RemoveFile(const Text& path) = 0;                 // one ordinary file
   virtual Status Copy(const Text& source, const Text& destination) = 0;
+  // Whether two texts are one name to the platform's directory search: of one length and equal but for
+  // letter case, each code unit folded by the platform's own case rules (never a table of ours).
+  virtual bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const = 0;
 };
 
 }  // namespace pallwick

@@ -26,9 +26,11 @@ Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
   if (auto bad = Unusable(pattern)) return *bad;
   std::optional<Listing> read = kept_ && mask == mask::kFiles ? kept_->Take(pattern) : std::nullopt;
   if (!read) {
-    Outcome<Listing> fresh = reader_.ReadListing(pattern, mask);
+    const bool keeping = kept_ && mask == mask::kFilesAndDirectories;
+    Outcome<Listing> fresh =
+        reader_.ReadListing(pattern, mask, keeping ? kept_->ShortNamesNeeded() : ShortNames::kLeftOut);
     if (!fresh) return fresh.error();
-    if (kept_ && mask == mask::kFilesAndDirectories) kept_->Keep(fresh.value());
+    if (keeping) kept_->Keep(fresh.value(), reader_);
     read = std::move(fresh).value();
   }
   auto listing = std::make_shared<const Listing>(std::move(*read));
@@ -36,11 +38,11 @@ Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
   return StandOn(std::move(listing), 1);
 }
 
-void FileSystem::KeepFileListings(bool keep) {
-  if (keep)
-    kept_.emplace();
-  else
-    kept_.reset();
+bool FileSystem::KeepFiles(const Text& filter) {
+  std::optional<StarFilter> matched = StarFilter::Of(filter);
+  if (!matched) return false;
+  kept_.emplace(std::move(*matched));
+  return true;
 }
 
 Outcome<Text> FileSystem::ListNext() {
@@ -102,7 +104,7 @@ Status FileSystem::DeleteMatching(const Text& pattern) {
   // a deletion must name what it deletes.
   if (pattern.empty() || pattern.find_last_of(u"\\/:") == pattern.size() - 1)
     return Failure(failure::kBadFileName, pattern);
-  Outcome<Listing> read = reader_.ReadListing(pattern, mask::kFiles);
+  Outcome<Listing> read = reader_.ReadListing(pattern, mask::kFiles, ShortNames::kLeftOut);
   if (!read) return read.error();
   const Listing& listing = read.value();
   if (listing.broken_off) return *listing.broken_off;

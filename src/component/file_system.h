@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "component/directory_reader.h"
-#include "component/kept_file_listings.h"
+#include "component/kept_files.h"
 
 namespace pallwick {
 
@@ -40,11 +40,14 @@ class FileSystem {
 
   // The listing of the enumeration in progress (null when none is), to Resume later.
   std::shared_ptr<const Listing> CurrentListing() const { return current_; }
-  // While kept, every listing of files and sub-directories read from then on also keeps its ordinary
-  // files, and a ListFirst of ordinary files with the name part "*" or "*.*" in one of those
-  // directories takes them, once, instead of reading the directory again. Ending the keeping frees
-  // whatever is left.
-  void KeepFileListings(bool keep);
+  // Keeps files for `filter` when it is made of stars and literal characters (star_filter.h), and
+  // answers whether it does: every listing of files and sub-directories read from then on also keeps
+  // its ordinary files that the filter matches, and a ListFirst of ordinary files for one of those
+  // directories with the filter as its name part takes them, once, instead of reading the directory
+  // again. Any other filter changes nothing: the platform alone answers it.
+  bool KeepFiles(const Text& filter);
+  // Ends the keeping and frees whatever is left.
+  void StopKeepingFiles() { kept_.reset(); }
 
   // Makes `listing` the enumeration in progress again, standing on its entry `position` (1-based), as
   // if it had been started afresh and stepped forward; answers that entry's name ("" past the end).
@@ -72,7 +75,7 @@ class FileSystem {
   DirectoryReader& reader_;
   std::shared_ptr<const Listing> current_;
   std::size_t returned_ = 0;  // entries of current_ handed out so far
-  std::optional<KeptFileListings> kept_;  // only while keeping
+  std::optional<KeptFiles> kept_;  // only while keeping
   EnumerationTally tally_;
 };
 

@@ -3,10 +3,11 @@
 set(pallwick_component_sources
   failures.cpp
   file_system.cpp
-  kept_file_listings.cpp
+  kept_files.cpp
   keyed_collection.cpp
   name_matching.cpp
   pattern_parts.cpp
+  star_filter.cpp
   tricks.cpp
   value.cpp)
 list(TRANSFORM pallwick_component_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

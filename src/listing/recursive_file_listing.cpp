@@ -71,33 +71,28 @@ class FilePasses {
   bool skipping_ = false;
 };
 
-// The walk's own reads of the tree, kept for the file passes when the filter matches every name, so
-// that each directory is read once. Only as long as the call has raised no ErrorEvent: a sink runs
-// inside one and may change the tree or list elsewhere, and from then on the passes read the
+// Kept files: the walk's own reads of the tree also keep each directory's files that the filter
+// matches, for the file passes, so that each directory is read once. Only for a filter that can be
+// matched in-process (star_filter.h), and only as long as the call has raised no ErrorEvent: a sink
+// runs inside one and may change the tree or list elsewhere, and from then on the passes read the
 // directories afresh.
-class WalkReadsKept {
+class KeepingFiles {
  public:
-  WalkReadsKept(Tricks& tricks, const Value& filter, std::uint64_t events_at_start)
-      : tricks_(tricks), keeping_(MatchesEveryName(filter)), events_at_start_(events_at_start) {
-    if (keeping_) tricks_.Files().KeepFileListings(true);
-  }
-  ~WalkReadsKept() { Drop(); }
-  WalkReadsKept(const WalkReadsKept&) = delete;
-  WalkReadsKept& operator=(const WalkReadsKept&) = delete;
+  KeepingFiles(Tricks& tricks, const Value& filter, std::uint64_t events_at_start)
+      : tricks_(tricks),
+        keeping_(filter.AsText() && tricks.Files().KeepFiles(*filter.AsText())),
+        events_at_start_(events_at_start) {}
+  ~KeepingFiles() { Stop(); }
+  KeepingFiles(const KeepingFiles&) = delete;
+  KeepingFiles& operator=(const KeepingFiles&) = delete;
 
-  void DropOnceAnEventWasRaised() {
-    if (tricks_.ErrorEventsRaised() != events_at_start_) Drop();
+  void StopOnceAnEventWasRaised() {
+    if (tricks_.ErrorEventsRaised() != events_at_start_) Stop();
   }
 
  private:
-  // Exactly "*" or "*.*": any other pattern, "*.htm" among them, is the platform's alone to answer,
-  // since it also matches generated short names.
-  static bool MatchesEveryName(const Value& filter) {
-    const Text* text = filter.AsText();
-    return text && (*text == u"*" || *text == u"*.*");
-  }
-  void Drop() {
-    if (std::exchange(keeping_, false)) tricks_.Files().KeepFileListings(false);
+  void Stop() {
+    if (std::exchange(keeping_, false)) tricks_.Files().StopKeepingFiles();
   }
 
   Tricks& tricks_;
@@ -113,7 +108,7 @@ void FileScanRecursive(Tricks& tricks, Value& directory, const Value& filter) {
   tricks.NormalisePathArgument(directory);
   const Value filter_at_start = filter;  // as it stood at the start, whatever a handler does to it later
   if (Status added = tricks.SubDirList()->Add(directory, std::nullopt); !added) tricks.Record(added.error());
-  WalkReadsKept kept(tricks, filter_at_start, events_at_start);
+  KeepingFiles keeping(tricks, filter_at_start, events_at_start);
   tricks.CallPrivate([&] { DirWalk(tricks, directory, list_mode::kSubDirList); });
 
   // Every directory is collected before any file is listed, so no two enumerations are ever nested.
@@ -124,7 +119,7 @@ void FileScanRecursive(Tricks& tricks, Value& directory, const Value& filter) {
   }
   FilePasses passes(tricks, filter_at_start);
   for (std::int64_t pass = 1; pass <= count.value(); ++pass) {
-    kept.DropOnceAnEventWasRaised();
+    keeping.StopOnceAnEventWasRaised();
     passes.List(static_cast<std::int32_t>(pass));
   }
 }

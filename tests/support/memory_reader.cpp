@@ -177,7 +177,7 @@ void MemoryReader::SetShortName(const Text& path, const Text& short_name) {
   if (Node* node = Resolve(path)) node->short_name = short_name;
 }
 
-Outcome<Listing> MemoryReader::ReadListing(const Text& pattern, std::uint16_t mask) {
+Outcome<Listing> MemoryReader::ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) {
   PatternParts parts = SplitPattern(pattern);
   const Node* directory = parts.directory.empty() ? Resolve(current_directory_) : Resolve(parts.directory);
   if (!directory || !directory->directory) return Failure(failure::kPathNotFound, pattern);
@@ -185,8 +185,8 @@ Outcome<Listing> MemoryReader::ReadListing(const Text& pattern, std::uint16_t ma
   if ((mask & attribute::kDirectory) && !directory->IsDriveRoot())
     for (const Text dots : {u".", u".."})
       if (MatchesWildcard(dots, parts.name))
-        listing.entries.push_back({dots, record_facts_ ? std::optional(EntryFacts{attribute::kDirectory, 0, {}})
-                                                       : std::nullopt});
+        listing.entries.push_back(
+            {dots, record_facts_ ? std::optional(EntryFacts{attribute::kDirectory, 0, {}}) : std::nullopt, {}});
   for (const auto& child : directory->children) {
     if (!Listable(child->attributes, mask)) continue;
     if (!MatchesWildcard(child->name, parts.name) &&
@@ -194,7 +194,7 @@ Outcome<Listing> MemoryReader::ReadListing(const Text& pattern, std::uint16_t ma
       continue;
     std::optional<EntryFacts> facts;
     if (record_facts_) facts = EntryFacts{child->attributes, child->directory ? 0 : child->length, child->modified};
-    listing.entries.push_back({child->name, facts});
+    listing.entries.push_back({child->name, facts, short_names == ShortNames::kRead ? child->short_name : Text()});
   }
   return listing;
 }
@@ -256,6 +256,10 @@ Status MemoryReader::Copy(const Text& source, const Text& destination) {
   copy->length = original.length;
   copy->modified = original.modified;
   return Succeeded();
+}
+
+bool MemoryReader::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const {
+  return a.size() == b.size() && FoldNameCase(Text(a)) == FoldNameCase(Text(b));
 }
 
 }  // namespace pallwick

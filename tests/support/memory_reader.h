@@ -26,7 +26,8 @@ class MemoryReader final : public DirectoryReader {
   void AddFile(const Text& path, std::int64_t length = 0, std::uint32_t attributes = attribute::kArchive,
                Date modified = {});
   void SetAttributes(const Text& path, std::uint32_t attributes);
-  // A second name the listing patterns also match, as the platform's generated 8.3 names are.
+  // A second name the listing patterns also match, as the platform's generated 8.3 names are; listings
+  // that ask for short names carry it.
   void SetShortName(const Text& path, const Text& short_name);
   void Remove(const Text& path);  // a file, or a directory with everything below it
   bool Exists(const Text& path) const;
@@ -35,13 +36,16 @@ class MemoryReader final : public DirectoryReader {
   // Whether listings carry each entry's facts, as the Win32 reader's do (they do not by default).
   void RecordFacts(bool record) { record_facts_ = record; }
 
-  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) override;
+  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override;
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
   Status MakeDirectory(const Text& path) override;
   Status RemoveFile(const Text& path) override;
   Status Copy(const Text& source, const Text& destination) override;
+  // A stand-in for the platform's case folding: the one its own lookups and wildcards use
+  // (FoldNameCase), so that names it matches in-process are those its listings match.
+  bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override;
 
  private:
   struct Node;

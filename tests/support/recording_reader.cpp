@@ -63,10 +63,12 @@ std::optional<ErrorRecord> RecordingReader::Intercept(Service service, const Tex
   return due;
 }
 
-Outcome<Listing> RecordingReader::ReadListing(const Text& pattern, std::uint16_t mask) {
-  if (auto failure = Intercept(Service::ReadListing, pattern)) return *failure;
+Outcome<Listing> RecordingReader::ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) {
+  std::optional<ErrorRecord> failure = Intercept(Service::ReadListing, pattern);
+  calls_.back().short_names = short_names;
+  if (failure) return *failure;
   ++physical_reads_;
-  Outcome<Listing> read = inner_.ReadListing(pattern, mask);
+  Outcome<Listing> read = inner_.ReadListing(pattern, mask, short_names);
   if (!read) return read;
   Listing listing = std::move(read).value();
   const Text folded = FoldKeyCase(pattern);

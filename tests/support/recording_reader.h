@@ -19,6 +19,7 @@ class RecordingReader final : public DirectoryReader {
   struct Call {
     Service service;
     Text argument;  // the path or pattern; for Copy "source|destination"
+    ShortNames short_names = ShortNames::kLeftOut;  // what a listing asked for
   };
 
   explicit RecordingReader(DirectoryReader& inner) : inner_(inner) {}
@@ -40,13 +41,16 @@ class RecordingReader final : public DirectoryReader {
   std::size_t PhysicalReads() const { return physical_reads_; }
   void ClearLog();
 
-  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) override;
+  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override;
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
   Status MakeDirectory(const Text& path) override;
   Status RemoveFile(const Text& path) override;
   Status Copy(const Text& source, const Text& destination) override;
+  bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
+    return inner_.EqualIgnoringCase(a, b);
+  }
 
  private:
   struct Injection {

@@ -267,6 +267,37 @@ TEST_F(ShortNames, ListingsKeepThePlatformsMatchingButDeletionTakesOnlyTheNamedF
   EXPECT_EQ(log.CountCalls(Service::RemoveFile), 1u);
 }
 
+TEST_F(ShortNames, AListingCarriesTheShortNamesOnlyWhenAskedAndOnlyWhereThereAreSome) {
+  for (const auto asked : {pallwick::ShortNames::kRead, pallwick::ShortNames::kLeftOut}) {
+    Outcome<Listing> read = tree.ReadListing(u"C:\\x\\", mask::kFiles, asked);
+    ASSERT_TRUE(read.ok());
+    std::vector<Text> short_names;
+    for (const ListedEntry& entry : read.value().entries) short_names.push_back(entry.short_name);
+    const std::vector<Text> expected = asked == pallwick::ShortNames::kRead
+                                           ? std::vector<Text>{u"", u"A~1.LOG", u"LONG-N~1.LOG"}
+                                           : std::vector<Text>{u"", u"", u""};
+    EXPECT_EQ(short_names, expected);
+  }
+}
+
+// The in-memory reader's stand-in for the platform's case folding is its own name folding: the
+// letters of the Latin, Greek and Cyrillic blocks, leaving the micro sign, final sigma and long s as
+// themselves. The platform's own folding is checked against the platform in the Win32 tests.
+TEST(MemoryReaderCaseFolding, FoldsAsItsOwnLookupsAndWildcardsDo) {
+  MemoryReader tree;
+  const struct {
+    std::u16string_view a, b;
+    bool equal;
+  } cases[] = {
+      {u"Report.TXT", u"rEPORT.txt", true}, {u"\u00c4\u00df\u0416\u03a9", u"\u00e4\u00df\u0436\u03c9", true},
+      {u"\u00b5", u"\u039c", false},        {u"\u03c2", u"\u03a3", false},
+      {u"\u017f", u"S", false},              {u"a.txt", u"a.txt ", false},
+      {u"", u"", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(tree.EqualIgnoringCase(c.a, c.b), c.equal) << ::testing::PrintToString(Text(c.a));
+}
+
 TEST_F(ShortNames, TheOwnNameIsMatchedByThePlatformsLongNameRules) {
   struct Case {
     const char16_t* pattern;

@@ -86,6 +86,31 @@ TEST_F(OperationsListing, RecursiveListingsComeInPreOrderAndFilesGroupedByDirect
   EXPECT_EQ(events.numbers, Numbers{});
 }
 
+// Filters of stars and literal characters are answered from the walk's own reads, matched in-process:
+// what they list is what the platform lists directory by directory, short names and letter case alike.
+TEST_F(OperationsListing, RecursiveListingsMatchFiltersAsThePlatformDoesShortNamesIncluded) {
+  for (const char16_t* dir : {u"Logs", u"Logs\\\u00c9t\u00e9", u"other"}) tree.Dir(dir);
+  for (const char16_t* file : {u"a.log", u"a.logx", u"long-name.logged", u"Logs\\Report-2024.LOG",
+                               u"Logs\\\u00c9t\u00e9\\\u00e9t\u00e9-report.txt", u"Logs\\\u00c9t\u00e9\\x.log.old",
+                               u"other\\page.html", u"other\\README"})
+    tree.File(file, "x");
+  const Text root = tree.Path();
+  for (const char16_t* filter : {u"*.log", u"*.LOG", u"*report*", u"\u00c9T\u00c9*", u"*.htm", u"readme", u"*.*"}) {
+    SCOPED_TRACE(::testing::PrintToString(Text(filter)));
+    tricks.SetFileList(nullptr);
+    Value dir(root);
+    FileScanRecursive(tricks, dir, Value(filter));
+    Texts expected;
+    Texts searched{root};
+    for (const Text& d : RawPreOrder(root)) searched.push_back(d);
+    for (const Text& d : searched)
+      for (const Text& name : RawNames(d + u"\\" + filter, false)) expected.push_back(d + u"\\" + name);
+    EXPECT_EQ(FileList(), expected);
+    EXPECT_FALSE(expected.empty());
+  }
+  EXPECT_EQ(events.numbers, Numbers{});
+}
+
 TEST_F(OperationsListing, HiddenAndSystemDirectoriesAreNeitherListedNorEntered) {
   tree.Dir(u"seen");
   tree.File(u"seen\\in.txt");

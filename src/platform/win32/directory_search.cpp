@@ -20,11 +20,11 @@ Outcome<std::wstring> NativePattern(const PatternParts& parts, const Text& patte
 }
 }  // namespace
 
-Outcome<DirectorySearch> DirectorySearch::Start(const Text& pattern) {
+Outcome<DirectorySearch> DirectorySearch::Start(const Text& pattern, FINDEX_INFO_LEVELS level) {
   Outcome<std::wstring> native = NativePattern(SplitPattern(pattern), pattern);
   if (!native) return native.error();
   WIN32_FIND_DATAW data{};
-  FindHandle handle(FindFirstFileExW(native.value().c_str(), FindExInfoBasic, &data,
+  FindHandle handle(FindFirstFileExW(native.value().c_str(), level, &data,
                                      FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
   if (!handle) {
     const DWORD code = GetLastError();

@@ -13,7 +13,8 @@ class DirectorySearch {
  public:
   // Starts the search. An existing directory without a match gives a search with no entry; a missing
   // directory fails (76).
-  static Outcome<DirectorySearch> Start(const Text& pattern);
+  // `level` chooses what each entry carries (FindExInfoStandard adds the short name).
+  static Outcome<DirectorySearch> Start(const Text& pattern, FINDEX_INFO_LEVELS level);
 
   // The entry the search stands on, or null once every entry has been seen.
   const WIN32_FIND_DATAW* Current() const { return handle_ ? &data_ : nullptr; }

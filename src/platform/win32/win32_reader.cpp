@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <utility>
 
 #include "component/pattern_parts.h"
@@ -40,8 +41,10 @@ Outcome<EntryFacts> ReadFacts(const Text& path, const LocalTimeZone& zone) {
 }
 }  // namespace
 
-Outcome<Listing> Win32Reader::ReadListing(const Text& pattern, std::uint16_t mask) {
-  Outcome<DirectorySearch> search = DirectorySearch::Start(pattern);
+Outcome<Listing> Win32Reader::ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) {
+  const bool with_short_names = short_names == ShortNames::kRead;
+  Outcome<DirectorySearch> search =
+      DirectorySearch::Start(pattern, with_short_names ? FindExInfoStandard : FindExInfoBasic);
   if (!search) return search.error();
   const bool with_directories = (mask & attribute::kDirectory) != 0;
   Listing listing{SplitPattern(pattern).directory, {}, std::nullopt};
@@ -51,7 +54,8 @@ Outcome<Listing> Win32Reader::ReadListing(const Text& pattern, std::uint16_t mas
     if ((attributes & kNeverListed) == 0 && (with_directories || !IsDirectory(attributes)))
       listing.entries.push_back({Narrow(found->cFileName),
                                  FactsOf(attributes, found->nFileSizeHigh, found->nFileSizeLow,
-                                         found->ftLastWriteTime, zone)});
+                                         found->ftLastWriteTime, zone),
+                                 with_short_names ? Narrow(found->cAlternateFileName) : Text()});
     if (Status next = s.Advance(); !next) return next.error();
   }
   return listing;
@@ -87,6 +91,16 @@ Status Win32Reader::RemoveFile(const Text& path) {
   if (!native) return native.error();
   if (!DeleteFileW(native.value().c_str())) return LastFailure(path);
   return Succeeded();
+}
+
+bool Win32Reader::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const {
+  if (a.size() != b.size()) return false;
+  if (a.empty()) return true;
+  // Names are far shorter than an int counts; a longer text is no name.
+  if (a.size() > static_cast<std::size_t>(INT_MAX)) return false;
+  return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                              reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
 }
 
 Status Win32Reader::Copy(const Text& source, const Text& destination) {

@@ -9,7 +9,8 @@ namespace pallwick {
 
 class Win32Reader final : public DirectoryReader {
  public:
-  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) override;
+  // Short names come from the platform's standard search information, which carries them.
+  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override;
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
@@ -18,6 +19,8 @@ class Win32Reader final : public DirectoryReader {
   // Replaces an existing destination without ever losing data: the copy is made beside it and
   // renamed over it, and copying a file onto itself is refused (75).
   Status Copy(const Text& source, const Text& destination) override;
+  // The platform's ordinal comparison without regard to case, which folds by its own upper-case table.
+  bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override;
 
  private:
   win32::RecentTimeZone zone_;
