@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "component/star_filter.h"
-#include "platform/memory/memory_reader.h"
+#include "support/memory_reader.h"
 #include "support/value_printer.h"
 
 namespace pallwick {
