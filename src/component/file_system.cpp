@@ -26,7 +26,7 @@ Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
   if (auto bad = Unusable(pattern)) return *bad;
   std::optional<Listing> read = kept_ && mask == mask::kFiles ? kept_->Take(pattern) : std::nullopt;
   if (!read) {
-    Outcome<Listing> fresh = reader_.ReadListing(pattern, mask);
+    Outcome<Listing> fresh = Read(pattern, mask);
     if (!fresh) return fresh.error();
     if (kept_ && mask == mask::kFilesAndDirectories) kept_->Keep(fresh.value());
     read = std::move(fresh).value();
@@ -34,6 +34,22 @@ Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
   auto listing = std::make_shared<const Listing>(std::move(*read));
   if (listing->entries.empty() && listing->broken_off) return *listing->broken_off;
   return StandOn(std::move(listing), 1);
+}
+
+Outcome<Listing> FileSystem::Read(const Text& pattern, std::uint16_t mask) {
+  if (!read_ahead_) return reader_.ReadListing(pattern, mask);
+  if (std::optional<Outcome<Listing>> taken = read_ahead_->Take(pattern, mask)) return std::move(*taken);
+  Outcome<Listing> read = reader_.ReadListing(pattern, mask);
+  read_ahead_->Learn(read, mask);
+  return read;
+}
+
+void FileSystem::StartReadingAhead() {
+  if (workers_ && !read_ahead_) read_ahead_ = std::make_unique<ReadAhead>(reader_, *workers_, read_ahead_limits_);
+}
+
+void FileSystem::PlanReads(const std::vector<Text>& patterns, std::uint16_t mask) {
+  if (read_ahead_) read_ahead_->Plan(patterns, mask);
 }
 
 void FileSystem::KeepFileListings(bool keep) {

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "listing/list_additions.h"
 #include "listing/list_emptying.h"
+#include "listing/read_ahead_scope.h"
 #include "listing/walker.h"
 
 namespace pallwick {
@@ -15,6 +17,14 @@ namespace {
 class FilePasses {
  public:
   FilePasses(Tricks& tricks, const Value& filter) : tricks_(tricks), filter_(filter) {}
+
+  // The patterns the passes up to `count` will list, as SubDirList stands now.
+  std::vector<Text> Patterns(std::int32_t count) {
+    std::vector<Text> patterns;
+    for (std::int32_t position = 1; position <= count; ++position)
+      if (Outcome<Text> pattern = PatternOf(tricks_.SubDirList()->Item(position))) patterns.push_back(std::move(pattern).value());
+    return patterns;
+  }
 
   void List(std::int32_t position) {
     FileSystem& files = tricks_.Files();
@@ -85,6 +95,8 @@ class WalkReadsKept {
   WalkReadsKept(const WalkReadsKept&) = delete;
   WalkReadsKept& operator=(const WalkReadsKept&) = delete;
 
+  bool Keeping() const { return keeping_; }
+
   void DropOnceAnEventWasRaised() {
     if (tricks_.ErrorEventsRaised() != events_at_start_) Drop();
   }
@@ -114,6 +126,7 @@ void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
   const Value filter = strFilter;  // as it stood at the start, whatever a handler does to it later
   if (Status added = tricks.SubDirList()->Add(strDir, std::nullopt); !added) tricks.Record(added.error());
   WalkReadsKept kept(tricks, filter, events_at_start);
+  ReadAheadScope ahead(tricks.Files(), false);
   tricks.CallPrivate([&] { DirWalk(tricks, strDir, list_mode::kSubDirList); });
 
   // Every directory is collected before any file is listed, so no two enumerations are ever nested.
@@ -123,6 +136,11 @@ void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
     return;
   }
   FilePasses passes(tricks, filter);
+  // The file passes read only what the walk's reads do not answer, and only into our own FileList.
+  if (kept.Keeping() || tricks.FileList()->RunsClientCode())
+    tricks.Files().StopReadingAhead();
+  else
+    tricks.Files().PlanReads(passes.Patterns(count.value()), mask::kFiles);
   for (std::int64_t pass = 1; pass <= count.value(); ++pass) {
     kept.DropOnceAnEventWasRaised();
     passes.List(static_cast<std::int32_t>(pass));
