@@ -149,7 +149,9 @@ class Scenario {
 
   void Inject(Subject& subject, std::mt19937& random, const std::vector<Text>& dirs) {
     const Text dir = dirs[random() % dirs.size()];
-    const ErrorRecord failure = Failure(static_cast<std::int32_t>(70 + random() % 3), u"injected " + dir);
+    // Now and then a number past ErrorNum's range, which escapes and ends a level or the call.
+    const std::int32_t number = random() % 6 == 0 ? 40000 : static_cast<std::int32_t>(70 + random() % 3);
+    const ErrorRecord failure = Failure(number, u"injected " + dir);
     switch (random() % 3) {
       case 0:
         subject.log.InjectFailure(Service::ReadListing, dir + u"\\", failure);
