@@ -32,10 +32,13 @@ class Locked {
 
 class WorkerThreads {
  public:
-  virtual ~WorkerThreads() = default;
   // Runs `work` once on a worker thread, soon. False when no worker can be had.
   virtual bool Run(std::function<void()> work) = 0;
   virtual std::unique_ptr<Monitor> NewMonitor() = 0;
+
+ protected:
+  // Never deleted through the port, so that a pool can live in static storage without a destructor.
+  ~WorkerThreads() = default;
 };
 
 }  // namespace pallwick

@@ -19,7 +19,7 @@ class StandardThreads final : public WorkerThreads {
  public:
   StandardThreads() = default;
   // Runs the work handed over so far, then joins every thread.
-  ~StandardThreads() override;
+  ~StandardThreads();
   StandardThreads(const StandardThreads&) = delete;
   StandardThreads& operator=(const StandardThreads&) = delete;
 
