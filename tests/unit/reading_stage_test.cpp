@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "component/forwarding_reader.h"
 #include "component/read_ahead.h"
 #include "platform/memory/memory_reader.h"
 #include "platform/memory/recording_reader.h"
@@ -44,15 +45,15 @@ class HeldWorkers final : public WorkerThreads {
 
 // A reader whose reads of sub-directories each wait until the test opens the gate; it counts the
 // reads that have arrived.
-class GatedReader final : public DirectoryReader {
+class GatedReader final : public ForwardingReader {
  public:
-  explicit GatedReader(DirectoryReader& inner) : inner_(inner) {}
+  using ForwardingReader::ForwardingReader;
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) override {
     std::unique_lock<std::mutex> held(lock_);
     ++arrived_;
     changed_.notify_all();
     changed_.wait(held, [this] { return open_; });
-    return inner_.ReadListing(pattern, mask);
+    return ForwardingReader::ReadListing(pattern, mask);  // one at a time: the log is unguarded
   }
   void AwaitArrivals(std::size_t count) {
     std::unique_lock<std::mutex> held(lock_);
@@ -63,15 +64,8 @@ class GatedReader final : public DirectoryReader {
     open_ = true;
     changed_.notify_all();
   }
-  Outcome<std::uint32_t> ReadAttributes(const Text& path) override { return inner_.ReadAttributes(path); }
-  Outcome<std::int64_t> ReadLength(const Text& path) override { return inner_.ReadLength(path); }
-  Outcome<Date> ReadModified(const Text& path) override { return inner_.ReadModified(path); }
-  Status MakeDirectory(const Text& path) override { return inner_.MakeDirectory(path); }
-  Status RemoveFile(const Text& path) override { return inner_.RemoveFile(path); }
-  Status Copy(const Text& s, const Text& d) override { return inner_.Copy(s, d); }
 
  private:
-  DirectoryReader& inner_;
   std::mutex lock_;
   std::condition_variable changed_;
   std::size_t arrived_ = 0;
@@ -98,30 +92,38 @@ struct Tree {
   RecordingReader log{tree};
 };
 
-TEST(ReadingAheadStage, StartsWithOneReaderAndAddsOneEachTimeTheWalkCatchesUpToTheBound) {
-  Tree t(20, 0);
+// A stage over such a tree on held workers, once the walk's first read has been learnt.
+struct HeldStage {
+  HeldStage(int count, int files, ReadAhead::Limits limits) : t(count, files), ahead(t.log, workers, limits) {
+    t.Start(ahead);
+  }
+  std::optional<Outcome<Listing>> Take(int child) { return ahead.Take(Child(child) + u"\\", mask::kFilesAndDirectories); }
+
+  Tree t;
   HeldWorkers workers;
-  ReadAhead ahead(t.log, workers, {3, 64, 1000});
-  t.Start(ahead);
+  ReadAhead ahead;
+};
+
+TEST(ReadingAheadStage, StartsWithOneReaderAndAddsOneEachTimeTheWalkCatchesUpToTheBound) {
+  HeldStage stage(20, 0, {3, 64, 1000});
+  auto& [t, workers, ahead] = stage;
   EXPECT_EQ(workers.held.size(), 1u);
   EXPECT_EQ(ahead.Held().readers_allowed, 1u);
   // The walk reaches each directory before any reader has read it: it reads itself, and asks for one
   // more reader each time, never more than three.
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(ahead.Take(Child(i) + u"\\", mask::kFilesAndDirectories));
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(stage.Take(i));
   EXPECT_EQ(ahead.Held().readers_allowed, 3u);
   EXPECT_EQ(workers.held.size(), 3u);
 }
 
 TEST(ReadingAheadStage, ReadersStepBackWhileListingsWaitForTheWalk) {
-  Tree t(20, 0);
-  HeldWorkers workers;
-  ReadAhead ahead(t.log, workers, {3, 64, 1000});
-  t.Start(ahead);
-  for (int i = 0; i < 3; ++i) ahead.Take(Child(i) + u"\\", mask::kFilesAndDirectories);
+  HeldStage stage(20, 0, {3, 64, 1000});
+  auto& [t, workers, ahead] = stage;
+  for (int i = 0; i < 3; ++i) stage.Take(i);
   ASSERT_EQ(ahead.Held().readers_allowed, 3u);
   workers.RunAll();
   for (int i = 3; i < 5; ++i) {
-    std::optional<Outcome<Listing>> taken = ahead.Take(Child(i) + u"\\", mask::kFilesAndDirectories);
+    std::optional<Outcome<Listing>> taken = stage.Take(i);
     ASSERT_TRUE(taken && *taken);
     EXPECT_EQ(taken->value().directory, Child(i) + u"\\");
   }
@@ -147,38 +149,32 @@ TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
 }
 
 TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
-  Tree t(100, 0);
-  HeldWorkers workers;
-  ReadAhead ahead(t.log, workers, {8, 8, 100000});
-  t.Start(ahead);
+  HeldStage stage(100, 0, {8, 8, 100000});
+  auto& [t, workers, ahead] = stage;
   workers.RunAll();
   EXPECT_EQ(t.Reads(), 1u + 8u);
   EXPECT_EQ(ahead.Held().directories, 8u);
-  ASSERT_TRUE(ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories));
+  ASSERT_TRUE(stage.Take(0));
   workers.RunAll();
   EXPECT_EQ(t.Reads(), 1u + 9u);  // one taken, one more read
 }
 
 TEST(ReadingAheadStage, StopsReadingOnceTheEntriesHeldReachTheirBound) {
-  Tree t(100, 5);  // each listing: ".", ".." and five files
-  HeldWorkers workers;
-  ReadAhead ahead(t.log, workers, {8, 64, 12});
-  t.Start(ahead);
+  HeldStage stage(100, 5, {8, 64, 12});  // each listing: ".", ".." and five files
+  auto& [t, workers, ahead] = stage;
   workers.RunAll();
   EXPECT_EQ(t.Reads(), 1u + 2u);
   EXPECT_EQ(ahead.Held().entries, 14u);
 }
 
 TEST(ReadingAheadStage, TheDirectoriesTheWalkPassesByAndAReplacedPlanAreFreed) {
-  Tree t(10, 0);
-  HeldWorkers workers;
-  ReadAhead ahead(t.log, workers, {8, 64, 1000});
-  t.Start(ahead);
+  HeldStage stage(10, 0, {8, 64, 1000});
+  auto& [t, workers, ahead] = stage;
   workers.RunAll();
   ASSERT_EQ(ahead.Held().directories, 10u);
-  ASSERT_TRUE(ahead.Take(Child(6) + u"\\", mask::kFilesAndDirectories));
+  ASSERT_TRUE(stage.Take(6));
   EXPECT_EQ(ahead.Held().directories, 3u);
-  EXPECT_FALSE(ahead.Take(Child(2) + u"\\", mask::kFilesAndDirectories));
+  EXPECT_FALSE(stage.Take(2));
   ahead.Plan({}, mask::kFiles);
   EXPECT_EQ(ahead.Held().directories, 0u);
 }

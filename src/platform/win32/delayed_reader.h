@@ -5,27 +5,20 @@
 
 #include <windows.h>
 
-#include "component/directory_reader.h"
+#include "component/forwarding_reader.h"
 
 namespace pallwick::win32 {
 
-class DelayedReader final : public DirectoryReader {
+class DelayedReader final : public ForwardingReader {
  public:
-  DelayedReader(DirectoryReader& inner, DWORD delay_ms) : inner_(inner), delay_ms_(delay_ms) {}
+  DelayedReader(DirectoryReader& inner, DWORD delay_ms) : ForwardingReader(inner), delay_ms_(delay_ms) {}
 
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask) override {
     Sleep(delay_ms_);
-    return inner_.ReadListing(pattern, mask);
+    return ForwardingReader::ReadListing(pattern, mask);
   }
-  Outcome<std::uint32_t> ReadAttributes(const Text& path) override { return inner_.ReadAttributes(path); }
-  Outcome<std::int64_t> ReadLength(const Text& path) override { return inner_.ReadLength(path); }
-  Outcome<Date> ReadModified(const Text& path) override { return inner_.ReadModified(path); }
-  Status MakeDirectory(const Text& path) override { return inner_.MakeDirectory(path); }
-  Status RemoveFile(const Text& path) override { return inner_.RemoveFile(path); }
-  Status Copy(const Text& source, const Text& destination) override { return inner_.Copy(source, destination); }
 
  private:
-  DirectoryReader& inner_;
   const DWORD delay_ms_;
 };
 
