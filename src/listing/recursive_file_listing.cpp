@@ -136,8 +136,9 @@ void FileScanRecursive(Tricks& tricks, Value& strDir, const Value& strFilter) {
     return;
   }
   FilePasses passes(tricks, filter);
-  // The file passes read only what the walk's reads do not answer, and only into our own FileList.
-  if (kept.Keeping() || tricks.FileList()->RunsClientCode())
+  // The file passes read ahead only what the walk's reads do not answer, and only while no client
+  // code runs in them: the filter is a text (an object's text form is its code's) and FileList ours.
+  if (kept.Keeping() || !filter.AsText() || tricks.FileList()->RunsClientCode())
     tricks.Files().StopReadingAhead();
   else
     tricks.Files().PlanReads(passes.Patterns(count.value()), mask::kFiles);
