@@ -76,13 +76,18 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     while (!plan.empty()) Drop(plan.front());
   }
 
-  // The first planned read a worker may start, within the bounds.
+  // The first planned read a worker may start: among the next `directories` reads of the plan, since
+  // the sub-directories a read finds go before the reads planned after it, and within the bounds of
+  // what may be held, which leave room for reads pushed back that way.
   std::shared_ptr<PlannedRead> NextToRead() const {
-    if (stopped || reading + ready >= limits.directories || entries_ready >= limits.entries) return nullptr;
-    for (const auto& planned : plan)
-      if (planned->phase == PlannedRead::Phase::Planned) return planned;
+    if (stopped || reading + ready >= kHeldPerWindow * limits.directories || entries_ready >= limits.entries)
+      return nullptr;
+    std::size_t position = 0;
+    for (auto planned = plan.begin(); planned != plan.end() && position < limits.directories; ++planned, ++position)
+      if ((*planned)->phase == PlannedRead::Phase::Planned) return *planned;
     return nullptr;
   }
+  static constexpr std::size_t kHeldPerWindow = 4;
 
   void StartReaders() {
     while (readers_running < readers_allowed && NextToRead()) {
@@ -96,9 +101,10 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
 
   void Grow() { readers_allowed = std::min(readers_allowed + 1, limits.readers); }
 
-  // A listing was waiting for the walk: when more wait than readers read, one reader steps back.
+  // A listing was waiting for the walk: while half the window waits too, the walk is the bottleneck
+  // and one reader steps back.
   void Shrink() {
-    if (readers_allowed > 1 && ready >= readers_allowed) --readers_allowed;
+    if (readers_allowed > 1 && 2 * ready >= limits.directories) --readers_allowed;
   }
 
   // A worker's turn: reads planned listings until there is none it may start.

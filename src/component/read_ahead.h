@@ -23,7 +23,7 @@ class ReadAhead {
  public:
   struct Limits {
     std::size_t readers = 8;        // workers reading at once
-    std::size_t directories = 64;   // listings read or being read, not yet taken
+    std::size_t directories = 64;   // how far down the plan workers read; four times as many are held at most
     std::size_t entries = 16384;    // entries of the listings read, not yet taken
   };
   // What the stage holds and runs at the moment.

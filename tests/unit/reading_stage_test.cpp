@@ -116,18 +116,27 @@ TEST(ReadingAheadStage, StartsWithOneReaderAndAddsOneEachTimeTheWalkCatchesUpToT
   EXPECT_EQ(workers.held.size(), 3u);
 }
 
-TEST(ReadingAheadStage, ReadersStepBackWhileListingsWaitForTheWalk) {
-  HeldStage stage(20, 0, {3, 64, 1000});
-  auto& [t, workers, ahead] = stage;
-  for (int i = 0; i < 3; ++i) stage.Take(i);
-  ASSERT_EQ(ahead.Held().readers_allowed, 3u);
-  workers.RunAll();
-  for (int i = 3; i < 5; ++i) {
-    std::optional<Outcome<Listing>> taken = stage.Take(i);
-    ASSERT_TRUE(taken && *taken);
-    EXPECT_EQ(taken->value().directory, Child(i) + u"\\");
+TEST(ReadingAheadStage, ReadersStepBackOnlyWhileHalfTheWindowWaitsForTheWalk) {
+  struct Case {
+    int directories;
+    std::size_t window;
+    std::size_t readers_after;
+  };
+  // Three readers; the walk takes 3 listings before and 2 after the readers ran. Then 14 listings of
+  // a window of 16 wait, or 15 of a window of 64.
+  for (const Case& c : {Case{40, 16, 1}, Case{20, 64, 3}}) {
+    SCOPED_TRACE(c.window);
+    HeldStage stage(c.directories, 0, {3, c.window, 1000});
+    for (int i = 0; i < 3; ++i) stage.Take(i);
+    ASSERT_EQ(stage.ahead.Held().readers_allowed, 3u);
+    stage.workers.RunAll();
+    for (int i = 3; i < 5; ++i) {
+      std::optional<Outcome<Listing>> taken = stage.Take(i);
+      ASSERT_TRUE(taken && *taken);
+      EXPECT_EQ(taken->value().directory, Child(i) + u"\\");
+    }
+    EXPECT_EQ(stage.ahead.Held().readers_allowed, c.readers_after);
   }
-  EXPECT_EQ(ahead.Held().readers_allowed, 1u);
 }
 
 TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
