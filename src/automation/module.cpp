@@ -100,7 +100,7 @@ void ObjectDestroyed() {
     Exclusive hold;
     if (g_objects == 0) {
       g_types.Release();
-      g_read_ahead_pool.Close();
+      g_read_ahead_pool.Close(true);
     }
   }
 }
@@ -117,7 +117,7 @@ bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 void ReleaseModuleState() {
   Exclusive hold;
   g_types.Release();
-  g_read_ahead_pool.Close();
+  g_read_ahead_pool.Close(false);  // under the loader lock
 }
 
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {

@@ -38,7 +38,7 @@ TEST(ThreadPoolTest, RunsWorkOnItsOwnThreadsAtTheSameTime) {
     Locked hold(*monitor);
     while (arrived < kWorks) monitor->Wait();
   }
-  pool.Close();
+  pool.Close(true);
   EXPECT_EQ(on_caller, 0);
 }
 
@@ -50,12 +50,12 @@ TEST(ThreadPoolTest, CloseWaitsForTheWorkHandedOverAndTheNextRunOpensThePoolAgai
       Sleep(50);  // long enough that a Close that did not wait would return first
       ++finished;
     }));
-  pool.Close();
+  pool.Close(true);
   EXPECT_EQ(finished, 3);
   ASSERT_TRUE(pool.Run([&] { ++finished; }));
-  pool.Close();
+  pool.Close(true);
   EXPECT_EQ(finished, 4);
-  pool.Close();  // closing a closed pool does nothing
+  pool.Close(true);  // closing a closed pool does nothing
 }
 
 class CountingEvents final : public ErrorEventSink {
@@ -97,7 +97,7 @@ TEST(ThreadPoolTest, AWalkReadingAheadOnThePoolListsWhatASequentialOneLists) {
   ThreadPool pool;
   const Listed sequential = ListTree(tree.Path(), nullptr);
   const Listed ahead = ListTree(tree.Path(), &pool);
-  pool.Close();
+  pool.Close(true);
   EXPECT_EQ(ahead.dirs, sequential.dirs);
   EXPECT_EQ(ahead.files, sequential.files);
   EXPECT_EQ(ahead.events, sequential.events);

@@ -20,11 +20,6 @@ class SlimMonitor final : public Monitor {
   CONDITION_VARIABLE wake_ = CONDITION_VARIABLE_INIT;
 };
 
-void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context) {
-  std::unique_ptr<std::function<void()>> work(static_cast<std::function<void()>*>(context));
-  (*work)();
-}
-
 class Exclusive {
  public:
   explicit Exclusive(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
@@ -36,7 +31,31 @@ class Exclusive {
   SRWLOCK& lock_;
 };
 
+constexpr DWORD kThreadEndWaitMs = 5000;
+
 }  // namespace
+
+struct ThreadPool::Work {
+  ThreadPool* pool;
+  std::function<void()> run;
+};
+
+void CALLBACK ThreadPool::RunWork(PTP_CALLBACK_INSTANCE, void* context) {
+  std::unique_ptr<Work> work(static_cast<Work*>(context));
+  work->pool->NoteThread();
+  work->run();
+}
+
+void ThreadPool::NoteThread() {
+  Exclusive hold(threads_lock_);
+  if (!threads_) threads_ = new (std::nothrow) std::vector<HANDLE>();
+  if (!threads_) return;
+  for (HANDLE thread : *threads_)
+    if (GetThreadId(thread) == GetCurrentThreadId()) return;
+  HANDLE thread = nullptr;
+  if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0))
+    threads_->push_back(thread);
+}
 
 bool ThreadPool::Open() {
   if (pool_) return true;
@@ -59,7 +78,7 @@ bool ThreadPool::Open() {
 bool ThreadPool::Run(std::function<void()> work) {
   Exclusive hold(lock_);
   if (!Open()) return false;
-  auto* context = new (std::nothrow) std::function<void()>(std::move(work));
+  auto* context = new (std::nothrow) Work{this, std::move(work)};
   if (!context) return false;
   if (!TrySubmitThreadpoolCallback(RunWork, context, &environment_)) {
     delete context;
@@ -70,15 +89,31 @@ bool ThreadPool::Run(std::function<void()> work) {
 
 std::unique_ptr<Monitor> ThreadPool::NewMonitor() { return std::make_unique<SlimMonitor>(); }
 
-void ThreadPool::Close() {
-  Exclusive hold(lock_);
-  if (!pool_) return;
-  CloseThreadpoolCleanupGroupMembers(group_, FALSE, nullptr);
-  CloseThreadpoolCleanupGroup(group_);
-  CloseThreadpool(pool_);
-  DestroyThreadpoolEnvironment(&environment_);
-  pool_ = nullptr;
-  group_ = nullptr;
+void ThreadPool::Close(bool await_threads) {
+  {
+    Exclusive hold(lock_);
+    if (!pool_) return;
+    CloseThreadpoolCleanupGroupMembers(group_, FALSE, nullptr);
+    CloseThreadpoolCleanupGroup(group_);
+    CloseThreadpool(pool_);
+    DestroyThreadpoolEnvironment(&environment_);
+    pool_ = nullptr;
+    group_ = nullptr;
+  }
+  std::vector<HANDLE>* threads;
+  {
+    Exclusive hold(threads_lock_);
+    threads = std::exchange(threads_, nullptr);
+  }
+  if (!threads) return;
+  // A closed pool's threads end once idle; the platform gives no call that waits for them.
+  const ULONGLONG deadline = GetTickCount64() + kThreadEndWaitMs;
+  for (HANDLE thread : *threads) {
+    const ULONGLONG now = GetTickCount64();
+    if (await_threads && now < deadline) WaitForSingleObject(thread, static_cast<DWORD>(deadline - now));
+    CloseHandle(thread);
+  }
+  delete threads;
 }
 
 }  // namespace pallwick::win32

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "component/worker_threads.h"
 
@@ -19,15 +20,23 @@ class ThreadPool final : public WorkerThreads {
   bool Run(std::function<void()> work) override;
   std::unique_ptr<Monitor> NewMonitor() override;
   // Waits for the callbacks handed over so far and closes the pool; the next Run opens a new one.
-  void Close();
+  // With `await_threads` it also waits, a few seconds at most, for the pool's threads to end, so that
+  // their stacks are given back before it returns. Never under the loader lock: an ending thread
+  // waits for that lock.
+  void Close(bool await_threads);
 
  private:
+  struct Work;
+  static void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context);
   bool Open();  // under lock_
+  void NoteThread();
 
-  SRWLOCK lock_ = SRWLOCK_INIT;  // guards what follows
+  SRWLOCK lock_ = SRWLOCK_INIT;  // guards the pool and its environment
   PTP_POOL pool_ = nullptr;
   PTP_CLEANUP_GROUP group_ = nullptr;
   TP_CALLBACK_ENVIRON environment_{};
+  SRWLOCK threads_lock_ = SRWLOCK_INIT;  // guards threads_
+  std::vector<HANDLE>* threads_ = nullptr;  // one handle per thread that ran work; plain, as the rest
 };
 
 }  // namespace pallwick::win32
