@@ -90,6 +90,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   static constexpr std::size_t kHeldPerWindow = 4;
 
   void StartReaders() {
+    if (asked < limits.alone) return;
     while (readers_running < readers_allowed && NextToRead()) {
       ++readers_running;
       if (!workers.Run([state = shared_from_this()] { state->Work(); })) {
@@ -139,6 +140,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   const std::unique_ptr<Monitor> monitor;
   PlannedReads plan;  // the reads the walk is expected to ask for, in its order
   std::unordered_map<Text, std::shared_ptr<PlannedRead>> by_key;
+  std::size_t asked = 0;  // listings the walk has asked for
   std::size_t readers_allowed = 1;
   std::size_t readers_running = 0;  // handed to the pool, not yet finished
   std::size_t reading = 0;
@@ -162,6 +164,7 @@ ReadAhead::~ReadAhead() {
 std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16_t mask) {
   State& state = *state_;
   Locked hold(*state.monitor);
+  ++state.asked;
   auto found = state.by_key.find(KeyOf(pattern, mask));
   if (found == state.by_key.end()) return std::nullopt;
   const std::shared_ptr<PlannedRead> planned = found->second;

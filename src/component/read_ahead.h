@@ -25,6 +25,9 @@ class ReadAhead {
     std::size_t readers = 8;        // workers reading at once
     std::size_t directories = 64;   // how far down the plan workers read; four times as many are held at most
     std::size_t entries = 16384;    // entries of the listings read, not yet taken
+    // Listings the walk asks for before any worker starts: a walk of a few directories is over
+    // sooner than a worker would begin.
+    std::size_t alone = 8;
   };
   // What the stage holds and runs at the moment.
   struct Holding {

@@ -105,7 +105,7 @@ struct HeldStage {
 };
 
 TEST(ReadingAheadStage, StartsWithOneReaderAndAddsOneEachTimeTheWalkCatchesUpToTheBound) {
-  HeldStage stage(20, 0, {3, 64, 1000});
+  HeldStage stage(20, 0, {3, 64, 1000, 0});
   auto& [t, workers, ahead] = stage;
   EXPECT_EQ(workers.held.size(), 1u);
   EXPECT_EQ(ahead.Held().readers_allowed, 1u);
@@ -126,7 +126,7 @@ TEST(ReadingAheadStage, ReadersStepBackOnlyWhileHalfTheWindowWaitsForTheWalk) {
   // a window of 16 wait, or 15 of a window of 64.
   for (const Case& c : {Case{40, 16, 1}, Case{20, 64, 3}}) {
     SCOPED_TRACE(c.window);
-    HeldStage stage(c.directories, 0, {3, c.window, 1000});
+    HeldStage stage(c.directories, 0, {3, c.window, 1000, 0});
     for (int i = 0; i < 3; ++i) stage.Take(i);
     ASSERT_EQ(stage.ahead.Held().readers_allowed, 3u);
     stage.workers.RunAll();
@@ -144,7 +144,7 @@ TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
   GatedReader gate(t.log);
   StandardThreads threads;
   {
-    ReadAhead ahead(gate, threads, {8, 64, 1000});
+    ReadAhead ahead(gate, threads, {8, 64, 1000, 0});
     t.Start(ahead);
     gate.AwaitArrivals(1);  // the one reader is in the first sub-directory's read
     std::optional<Outcome<Listing>> taken;
@@ -157,8 +157,17 @@ TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
   }
 }
 
+TEST(ReadingAheadStage, NoWorkerStartsBeforeTheWalkHasAskedForItsFirstListings) {
+  HeldStage stage(20, 0, {8, 64, 1000, 3});
+  EXPECT_FALSE(stage.Take(0));
+  EXPECT_FALSE(stage.Take(1));
+  EXPECT_TRUE(stage.workers.held.empty());
+  EXPECT_FALSE(stage.Take(2));
+  EXPECT_FALSE(stage.workers.held.empty());
+}
+
 TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
-  HeldStage stage(100, 0, {8, 8, 100000});
+  HeldStage stage(100, 0, {8, 8, 100000, 0});
   auto& [t, workers, ahead] = stage;
   workers.RunAll();
   EXPECT_EQ(t.Reads(), 1u + 8u);
@@ -169,7 +178,7 @@ TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
 }
 
 TEST(ReadingAheadStage, StopsReadingOnceTheEntriesHeldReachTheirBound) {
-  HeldStage stage(100, 5, {8, 64, 12});  // each listing: ".", ".." and five files
+  HeldStage stage(100, 5, {8, 64, 12, 0});  // each listing: ".", ".." and five files
   auto& [t, workers, ahead] = stage;
   workers.RunAll();
   EXPECT_EQ(t.Reads(), 1u + 2u);
@@ -177,7 +186,7 @@ TEST(ReadingAheadStage, StopsReadingOnceTheEntriesHeldReachTheirBound) {
 }
 
 TEST(ReadingAheadStage, TheDirectoriesTheWalkPassesByAndAReplacedPlanAreFreed) {
-  HeldStage stage(10, 0, {8, 64, 1000});
+  HeldStage stage(10, 0, {8, 64, 1000, 0});
   auto& [t, workers, ahead] = stage;
   workers.RunAll();
   ASSERT_EQ(ahead.Held().directories, 10u);
@@ -196,7 +205,7 @@ TEST(ReadingAheadStage, ReadsTheSubDirectoriesOfWhatItReadInTheWalksOrder) {
   tree.AddDirectory(u"C:\\r\\archived", 48);
   RecordingReader log(tree);
   HeldWorkers workers;
-  ReadAhead ahead(log, workers, {8, 64, 1000});
+  ReadAhead ahead(log, workers, {8, 64, 1000, 0});
   ahead.Learn(log.ReadListing(u"C:\\r\\", mask::kFilesAndDirectories), mask::kFilesAndDirectories);
   log.ClearLog();
   workers.RunAll();

@@ -72,7 +72,7 @@ struct Listed {
 
 Listed ListTree(const Text& root, WorkerThreads* workers) {
   Win32Reader reader;
-  FileSystem files(reader, workers, {4, 8, 1000});
+  FileSystem files(reader, workers, {4, 8, 1000, 0});
   pallwick::testing::PlainObjects objects;
   CountingEvents events;
   Tricks tricks(files, objects, events);
