@@ -175,11 +175,12 @@ class Job:
     command: list
     probe: Path = None  # VBScript memory probe: files <probe>.idle and <probe>.done
     pinned: bool = False  # the program and the server on one CPU
+    variant: str = ""  # "" for the DLL as shipped, or one of VARIANTS
     samples: list = field(default_factory=list)  # one dict of parsed fields per run
 
     @property
     def key(self):
-        return (self.arch, self.tree, self.contender, self.client, self.pinned)
+        return (self.arch, self.tree, self.contender, self.client, self.pinned, self.variant)
 
 
 def run_job(job, server, pin_cpu, timeout, scratch):
@@ -195,7 +196,8 @@ def run_job(job, server, pin_cpu, timeout, scratch):
             job.probe.with_suffix("." + moment).unlink(missing_ok=True)
     out_path, err_path = scratch / "stdout.txt", scratch / "stderr.txt"
     with open(out_path, "w") as out, open(err_path, "w") as err:
-        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=server.env)
+        process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                   env=dict(server.env, **VARIANTS.get(job.variant, {})))
     deadline = time.monotonic() + timeout
     try:
         while process.poll() is None:
@@ -225,6 +227,19 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
+# The DLL's bench switches (src/automation/module.cpp): listings read one at a time, as before read-ahead,
+# and a fixed wait before every directory listing in our reader, outside the platform's lock (the model
+# of a share, where each directory costs a round trip).
+VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},
+            "1 ms": {"PALLWICK_BENCH_LISTING_DELAY_MS": "1"},
+            "1 ms sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1", "PALLWICK_BENCH_LISTING_DELAY_MS": "1"}}
+# The variants measured beside each call, from the C++ client: (tree, contender) -> variants.
+VARIANT_RUNS = {("deep", "DirScanRecursive"): ["sequential", "1 ms", "1 ms sequential"],
+                ("deep", "FileScanRecursive *.*"): ["sequential", "1 ms", "1 ms sequential"],
+                ("deep", "FileScanRecursive *.txt"): ["sequential", "1 ms", "1 ms sequential"],
+                ("million", "FileScanRecursive *.*"): ["sequential"]}
+
+
 def make_jobs(arch, programs, bench_dir, drive_root, trees):
     loader = LOADERS[arch]
     tools = Path(os.environ["WINEPREFIX"]) / "drive_c" / "windows" / TOOLS[arch]
@@ -240,8 +255,10 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees):
         if tree not in trees:
             return
         contender = f"{method} {pattern}" if pattern else method
-        jobs.append(Job(arch, tree, contender, "C++",
-                        [loader, dispatch, "call", method, tree_path(tree)] + ([pattern] if pattern else [])))
+        command = [loader, dispatch, "call", method, tree_path(tree)] + ([pattern] if pattern else [])
+        jobs.append(Job(arch, tree, contender, "C++", command))
+        for variant in VARIANT_RUNS.get((tree, contender), []):
+            jobs.append(Job(arch, tree, contender, "C++", command, variant=variant))
         vbs = cscript + [call_script, method, tree_path(tree), pattern or "-"]
         if probe:
             vbs.append(f"C:\\bench\\{probe.name}")
@@ -270,7 +287,8 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees):
 
 
 def pinned_twin(job):
-    return Job(job.arch, job.tree, job.contender, job.client, job.command, probe=job.probe, pinned=True)
+    return Job(job.arch, job.tree, job.contender, job.client, job.command, probe=job.probe, pinned=True,
+               variant=job.variant)
 
 
 # --- the table -------------------------------------------------------------------------------------
@@ -278,9 +296,9 @@ def pinned_twin(job):
 LABELS = {"raw": "raw FindFirstFileExW walk (floor)", "raw1": "raw one-level listing",
           "raw2": "raw two-pass walk: directories, then *.* in each",
           "fso": "FileSystemObject walk"}
-TARGETS = {  # (tree, contender): most times the raw walk
-    ("deep", "DirScanRecursive"): 1.15,
-    ("deep", "FileScanRecursive *.*"): 1.2,
+TARGETS = {  # (tree, contender): most times the raw walk, as shipped (reading ahead)
+    ("deep", "DirScanRecursive"): 0.75,
+    ("deep", "FileScanRecursive *.*"): 0.75,
     ("deep", "FileScanRecursive *.txt"): 1.2,
     ("wide", "DirScanRecursive"): 1.15,
     ("wide", "DirScanSimple"): 1.3,
@@ -288,6 +306,7 @@ TARGETS = {  # (tree, contender): most times the raw walk
     ("flat", "GetProperties"): 1.5,
     ("million", "FileScanRecursive *.*"): 1.3,
 }
+LATENCY_TARGET = 5.0  # reading ahead at least this many times faster than sequential, 1 ms per listing
 FSO_TARGETS = {  # (tree, contender): most times the FileSystemObject walk of the same tree
     ("deep", "FileScanRecursive *.*"): 0.6,
 }
@@ -331,37 +350,44 @@ def build_rows(jobs, arches, modes):
     rows = []
     blank = ("", "", "")
     for arch in arches:
-        trees = [tree for tree in TREES if (arch, tree, "raw", "C++", False) in by_key]
+        trees = [tree for tree in TREES if (arch, tree, "raw", "C++", False, "") in by_key]
         for tree in trees:
             for job in (job for job in jobs if job.arch == arch and job.tree == tree and not job.pinned):
                 cells, verdicts, wrong = [], [], None
                 for pinned in modes:
-                    measured = by_key[job.key[:4] + (pinned,)]
-                    raw_seconds = figure(by_key[(arch, tree, "raw", "C++", pinned)])[0]
-                    fso = by_key.get((arch, tree, "fso", "VBScript", pinned))
+                    measured = by_key[job.key[:4] + (pinned, job.variant)]
+                    raw_seconds = figure(by_key[(arch, tree, "raw", "C++", pinned, "")])[0]
+                    fso = by_key.get((arch, tree, "fso", "VBScript", pinned, ""))
                     seconds, spread = figure(measured)
                     cells.append((f"{seconds:.3f} s", f"{spread:.0%}", f"{seconds / raw_seconds:.2f}x"))
                     checks = []
-                    if (tree, job.contender) in TARGETS:
+                    if job.variant == "1 ms":
+                        sequential = figure(by_key[job.key[:4] + (pinned, "1 ms sequential")])[0]
+                        checks.append(seconds * LATENCY_TARGET <= sequential)
+                    if (tree, job.contender) in TARGETS and not job.variant:
                         checks.append(seconds <= TARGETS[(tree, job.contender)] * raw_seconds)
-                    if (tree, job.contender) in FSO_TARGETS and fso:
+                    if (tree, job.contender) in FSO_TARGETS and fso and not job.variant:
                         checks.append(seconds <= FSO_TARGETS[(tree, job.contender)] * figure(fso)[0])
                     verdicts.append(verdict_of(checks))
                     wrong = wrong or wrong_result(measured)
                 target = []
-                if (tree, job.contender) in TARGETS:
+                if job.variant == "1 ms":
+                    target.append(f">= {LATENCY_TARGET:g}x faster than 1 ms sequential")
+                if (tree, job.contender) in TARGETS and not job.variant:
                     target.append(f"<= {TARGETS[(tree, job.contender)]}x raw")
-                if (tree, job.contender) in FSO_TARGETS:
+                if (tree, job.contender) in FSO_TARGETS and not job.variant:
                     target.append(f"<= {FSO_TARGETS[(tree, job.contender)]}x FSO walk")
                 label = LABELS.get(job.contender, f"{job.contender} from {job.client}")
+                if job.variant:
+                    label += f" [{job.variant}]"
                 verdict = wrong or " / ".join(verdicts) if any(verdicts) or wrong else ""
                 rows.append((arch, f"{tree}: {label}", cells, ", ".join(target), verdict))
-        if (arch, "collections", "100000", "C++", False) in by_key:
+        if (arch, "collections", "100000", "C++", False, "") in by_key:
             for step, label, check, expected in COLLECTION_STEPS:
                 cells, verdicts, wrong = [], [], None
                 for pinned in modes:
-                    small = by_key[(arch, "collections", "100000", "C++", pinned)]
-                    large = by_key[(arch, "collections", "1000000", "C++", pinned)]
+                    small = by_key[(arch, "collections", "100000", "C++", pinned, "")]
+                    large = by_key[(arch, "collections", "1000000", "C++", pinned, "")]
                     (t_small, _), (t_large, spread) = figure(small, step), figure(large, step)
                     ratio = t_large / t_small if t_small > 0 else float("inf")
                     cells.append((f"{t_small:.3f} s / {t_large:.3f} s", f"{spread:.0%}", f"{ratio:.1f}x"))
@@ -373,7 +399,7 @@ def build_rows(jobs, arches, modes):
                 rows.append((arch, f"collections: {label}, 10^5 / 10^6", cells,
                              f"10^6 <= {COLLECTION_TARGET:g}x 10^5", wrong or " / ".join(verdicts)))
         for tree, client, what, source in MEMORY_ROWS:
-            job = by_key.get((arch, tree, "FileScanRecursive *.*", client, False))
+            job = by_key.get((arch, tree, "FileScanRecursive *.*", client, False, ""))
             if not job:
                 continue
             if client == "VBScript":
@@ -483,7 +509,7 @@ def main():
     (options.out / "results.md").write_text(markdown_table(head, rows) + "\n")
     (options.out / "results.json").write_text(json.dumps(
         [{"arch": j.arch, "tree": j.tree, "contender": j.contender, "client": j.client, "pinned": j.pinned,
-          "samples": j.samples} for j in jobs], indent=1) + "\n")
+          "variant": j.variant, "samples": j.samples} for j in jobs], indent=1) + "\n")
     print(f"\n{options.runs} runs of each in {time.monotonic() - started:.0f} s; "
           f"tables in {options.out / 'results.md'}")
     # A missed target is a finding for the table; a wrong result means a figure measured nothing.

@@ -111,6 +111,8 @@ class ClientCollection final : public ClientObject, public Collection {
     return Call(dispid::kCollectionRemove, DISPATCH_METHOD, &index, 1);
   }
 
+  bool RunsClientCode() const override { return true; }
+
  private:
   // The operations count positions in 16-bit integers, and a client's collection receives them so;
   // only a position past that range, which the wide counters reach, goes as a 32-bit one.

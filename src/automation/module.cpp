@@ -7,6 +7,8 @@
 #include <iterator>
 #include <memory>
 
+#include "platform/win32/delayed_reader.h"
+#include "platform/win32/thread_pool.h"
 #include "platform/win32/win32_reader.h"
 #include "platform/win32/raii.h"
 
@@ -41,6 +43,10 @@ struct TypeInfoCache {
   }
 };
 TypeInfoCache g_types;  // under g_lock
+
+// The one pool every thread's walks read ahead on (no destructor: closed with the last object and at
+// unload, each time after the callbacks handed to it have returned).
+win32::ThreadPool g_read_ahead_pool;
 
 HRESULT LookUp(ITypeLib* library, REFGUID guid, ITypeInfo** result) {
   Microsoft::WRL::ComPtr<ITypeInfo> info;
@@ -85,7 +91,10 @@ void ObjectCreated() { ++g_objects; }
 void ObjectDestroyed() {
   if (--g_objects == 0) {
     win32::Locked hold(g_lock);
-    if (g_objects == 0) g_types.Release();
+    if (g_objects == 0) {
+      g_types.Release();
+      g_read_ahead_pool.Close(true);
+    }
   }
 }
 
@@ -101,6 +110,7 @@ bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 void ReleaseModuleState() {
   win32::Locked hold(g_lock);
   g_types.Release();
+  g_read_ahead_pool.Close(false);  // under the loader lock
 }
 
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
@@ -131,9 +141,26 @@ HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
 // shutdown) frees that state and leaves the creating thread's own look-up correct. A thread's
 // identifier can return after the thread ends; the objects of an ended thread are never called again,
 // so a new thread sharing their state with them is harmless.
+namespace {
+#ifdef PALLWICK_BENCH_SWITCHES
+// The bench build's switches, read from the environment: PALLWICK_BENCH_SEQUENTIAL=1 reads nothing
+// ahead, PALLWICK_BENCH_LISTING_DELAY_MS=N waits N ms before every directory listing. A DLL built
+// otherwise has neither.
+DWORD BenchSetting(const wchar_t* name) {
+  wchar_t text[16];
+  const DWORD length = GetEnvironmentVariableW(name, text, 16);
+  return length > 0 && length < 16 ? wcstoul(text, nullptr, 10) : 0;
+}
+#else
+DWORD BenchSetting(const wchar_t*) { return 0; }
+#endif
+}  // namespace
+
 struct ThreadFiles {
-  Win32Reader reader;
-  FileSystem files{reader};
+  Win32Reader platform;
+  win32::DelayedReader delayed{platform, BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS")};
+  FileSystem files{BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS") ? static_cast<DirectoryReader&>(delayed) : platform,
+                   BenchSetting(L"PALLWICK_BENCH_SEQUENTIAL") ? nullptr : &g_read_ahead_pool};
   DWORD thread = 0;
   long holders = 0;
   ThreadFiles* next = nullptr;

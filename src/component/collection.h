@@ -21,6 +21,8 @@ class Collection {
   virtual Outcome<std::int32_t> Count() = 0;
   // Removes the element at a 1-based position; the ones after it move down by one.
   virtual Status Remove(std::int32_t position) = 0;
+  // Whether its calls run a client's code, which may change the tree or list elsewhere.
+  virtual bool RunsClientCode() const { return false; }
 };
 
 }  // namespace pallwick

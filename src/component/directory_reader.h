@@ -1,6 +1,7 @@
 #pragma once
 // The port to a file system: reads and changes that each stand on their own. A reader keeps no
 // enumeration and no cursor; the one shared enumeration over it is the core's (file_system.h).
+// ReadListing may be called on worker threads while the calling thread uses the reader too.
 
 #include <cstdint>
 #include <optional>

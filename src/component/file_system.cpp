@@ -27,8 +27,7 @@ Outcome<Text> FileSystem::ListFirst(const Text& pattern, std::uint16_t mask) {
   std::optional<Listing> read = kept_ && mask == mask::kFiles ? kept_->Take(pattern) : std::nullopt;
   if (!read) {
     const bool keeping = kept_ && mask == mask::kFilesAndDirectories;
-    Outcome<Listing> fresh =
-        reader_.ReadListing(pattern, mask, keeping ? kept_->ShortNamesNeeded() : ShortNames::kLeftOut);
+    Outcome<Listing> fresh = Read(pattern, mask, keeping ? kept_->ShortNamesNeeded() : ShortNames::kLeftOut);
     if (!fresh) return fresh.error();
     if (keeping) kept_->Keep(fresh.value(), reader_);
     read = std::move(fresh).value();
@@ -43,6 +42,25 @@ bool FileSystem::KeepFiles(const Text& filter) {
   if (!matched) return false;
   kept_.emplace(std::move(*matched));
   return true;
+}
+
+Outcome<Listing> FileSystem::Read(const Text& pattern, std::uint16_t mask, ShortNames short_names) {
+  if (!read_ahead_ || read_ahead_->ShortNamesFor(mask) != short_names)
+    return reader_.ReadListing(pattern, mask, short_names);
+  if (std::optional<Outcome<Listing>> taken = read_ahead_->Take(pattern, mask)) return std::move(*taken);
+  Outcome<Listing> read = reader_.ReadListing(pattern, mask, short_names);
+  read_ahead_->Learn(read, mask);
+  return read;
+}
+
+void FileSystem::StartReadingAhead() {
+  if (!workers_ || read_ahead_) return;
+  const ShortNames walk_short_names = kept_ ? kept_->ShortNamesNeeded() : ShortNames::kLeftOut;
+  read_ahead_ = std::make_unique<ReadAhead>(reader_, *workers_, read_ahead_limits_, walk_short_names);
+}
+
+void FileSystem::PlanReads(const std::vector<Text>& patterns, std::uint16_t mask) {
+  if (read_ahead_) read_ahead_->Plan(patterns, mask);
 }
 
 Outcome<Text> FileSystem::ListNext() {

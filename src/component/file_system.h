@@ -13,9 +13,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "component/directory_reader.h"
 #include "component/kept_files.h"
+#include "component/read_ahead.h"
+#include "component/worker_threads.h"
 
 namespace pallwick {
 
@@ -28,7 +31,10 @@ struct EnumerationTally {
 
 class FileSystem {
  public:
-  explicit FileSystem(DirectoryReader& reader) : reader_(reader) {}
+  // With `workers`, walks may have listings read ahead on them (read_ahead.h); without, never.
+  explicit FileSystem(DirectoryReader& reader, WorkerThreads* workers = nullptr,
+                      ReadAhead::Limits limits = {})
+      : reader_(reader), workers_(workers), read_ahead_limits_(limits) {}
   FileSystem(const FileSystem&) = delete;
   FileSystem& operator=(const FileSystem&) = delete;
 
@@ -48,6 +54,16 @@ class FileSystem {
   bool KeepFiles(const Text& filter);
   // Ends the keeping and frees whatever is left.
   void StopKeepingFiles() { kept_.reset(); }
+
+  // From now on the directory listings a walk asks for may come from reads made ahead of it, until
+  // StopReadingAhead. Only while nothing but the walk itself acts on the file system: no client code
+  // may run meanwhile (an event stops it).
+  void StartReadingAhead();
+  // Reads ahead of these ListFirst calls, in this order, instead of a walk's.
+  void PlanReads(const std::vector<Text>& patterns, std::uint16_t mask);
+  // Waits for the reads in flight and frees whatever was read ahead; later listings read afresh.
+  void StopReadingAhead() { read_ahead_.reset(); }
+  bool ReadingAhead() const { return read_ahead_ != nullptr; }
 
   // Makes `listing` the enumeration in progress again, standing on its entry `position` (1-based), as
   // if it had been started afresh and stepped forward; answers that entry's name ("" past the end).
@@ -69,10 +85,15 @@ class FileSystem {
  private:
   // Stands on `position` of `listing` without counting it as a caller's re-positioning.
   Text StandOn(std::shared_ptr<const Listing> listing, std::size_t position);
+  // A fresh listing: one read ahead if the stage has it, the reader's otherwise.
+  Outcome<Listing> Read(const Text& pattern, std::uint16_t mask, ShortNames short_names);
   // The facts of the entry just listed, when `path` names it.
   const EntryFacts* FactsOfCurrentEntry(const Text& path) const;
 
   DirectoryReader& reader_;
+  WorkerThreads* const workers_;
+  const ReadAhead::Limits read_ahead_limits_;
+  std::unique_ptr<ReadAhead> read_ahead_;  // only while reading ahead
   std::shared_ptr<const Listing> current_;
   std::size_t returned_ = 0;  // entries of current_ handed out so far
   std::optional<KeptFiles> kept_;  // only while keeping

@@ -7,6 +7,7 @@ set(pallwick_component_sources
   keyed_collection.cpp
   name_matching.cpp
   pattern_parts.cpp
+  read_ahead.cpp
   star_filter.cpp
   tricks.cpp
   value.cpp)

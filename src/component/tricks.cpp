@@ -24,6 +24,8 @@ void Tricks::RecordWithoutEvent(const ErrorRecord& failure) {
 void Tricks::Record(const ErrorRecord& failure) {
   RecordWithoutEvent(failure);
   error_src = failure.source;
+  // A sink may change the tree or list elsewhere: from here on the call reads as it happens.
+  files_.StopReadingAhead();
   ++error_events_;
   events_.ErrorEvent();
 }

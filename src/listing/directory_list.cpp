@@ -7,12 +7,14 @@
 #include "listing/directory_cursor.h"
 #include "listing/list_additions.h"
 #include "listing/list_emptying.h"
+#include "listing/read_ahead_scope.h"
 #include "listing/walker.h"
 
 namespace pallwick {
 
 void DirScanRecursive(Tricks& tricks, Value& path) {
   tricks.NormalisePathArgument(path);
+  ReadAheadScope ahead(tricks.Files(), tricks.DirList()->RunsClientCode());
   tricks.CallPrivate([&] { DirWalk(tricks, path, list_mode::kDirList); });
 }
 

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "listing/list_additions.h"
 #include "listing/list_emptying.h"
+#include "listing/read_ahead_scope.h"
 #include "listing/walker.h"
 
 namespace pallwick {
@@ -15,6 +17,14 @@ namespace {
 class FilePasses {
  public:
   FilePasses(Tricks& tricks, const Value& filter) : tricks_(tricks), filter_(filter) {}
+
+  // The patterns the passes up to `count` will list, as SubDirList stands now.
+  std::vector<Text> Patterns(std::int32_t count) {
+    std::vector<Text> patterns;
+    for (std::int32_t position = 1; position <= count; ++position)
+      if (Outcome<Text> pattern = PatternOf(tricks_.SubDirList()->Item(position))) patterns.push_back(std::move(pattern).value());
+    return patterns;
+  }
 
   void List(std::int32_t position) {
     FileSystem& files = tricks_.Files();
@@ -86,6 +96,8 @@ class KeepingFiles {
   KeepingFiles(const KeepingFiles&) = delete;
   KeepingFiles& operator=(const KeepingFiles&) = delete;
 
+  bool Keeping() const { return keeping_; }
+
   void StopOnceAnEventWasRaised() {
     if (tricks_.ErrorEventsRaised() != events_at_start_) Stop();
   }
@@ -109,6 +121,7 @@ void FileScanRecursive(Tricks& tricks, Value& directory, const Value& filter) {
   const Value filter_at_start = filter;  // as it stood at the start, whatever a handler does to it later
   if (Status added = tricks.SubDirList()->Add(directory, std::nullopt); !added) tricks.Record(added.error());
   KeepingFiles keeping(tricks, filter_at_start, events_at_start);
+  ReadAheadScope ahead(tricks.Files(), false);
   tricks.CallPrivate([&] { DirWalk(tricks, directory, list_mode::kSubDirList); });
 
   // Every directory is collected before any file is listed, so no two enumerations are ever nested.
@@ -118,6 +131,12 @@ void FileScanRecursive(Tricks& tricks, Value& directory, const Value& filter) {
     return;
   }
   FilePasses passes(tricks, filter_at_start);
+  // The file passes read ahead only what the walk's reads do not answer, and only while no client
+  // code runs in them: the filter is a text (an object's text form is its code's) and FileList ours.
+  if (keeping.Keeping() || !filter_at_start.AsText() || tricks.FileList()->RunsClientCode())
+    tricks.Files().StopReadingAhead();
+  else
+    tricks.Files().PlanReads(passes.Patterns(count.value()), mask::kFiles);
   for (std::int64_t pass = 1; pass <= count.value(); ++pass) {
     keeping.StopOnceAnEventWasRaised();
     passes.List(static_cast<std::int32_t>(pass));

@@ -25,14 +25,17 @@ double AutomationSerial(double days) {
 
 LocalTimeZone::LocalTimeZone() : zone_{}, known_(GetTimeZoneInformation(&zone_) != TIME_ZONE_ID_INVALID) {}
 
-const LocalTimeZone& RecentTimeZone::Current() {
+LocalTimeZone RecentTimeZone::Current() {
   constexpr ULONGLONG kLifetimeMs = 1000;
   const ULONGLONG now = GetTickCount64();
+  AcquireSRWLockExclusive(&lock_);
   if (!zone_ || now - looked_up_ >= kLifetimeMs) {
     zone_.emplace();
     looked_up_ = now;
   }
-  return *zone_;
+  LocalTimeZone zone = *zone_;
+  ReleaseSRWLockExclusive(&lock_);
+  return zone;
 }
 
 Date LocalTimeZone::AutomationDate(const FILETIME& utc) const {

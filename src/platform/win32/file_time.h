@@ -25,12 +25,14 @@ class LocalTimeZone {
 
 // The local time zone of the last second: a lookup reads the system's zone settings, which costs as
 // much as reading a small directory, and a tree walk reads thousands of directories a second. A change
-// of the zone shows in every listing that starts a second or more after it.
+// of the zone shows in every listing that starts a second or more after it. Listings read on several
+// threads at once share it: each takes its own copy.
 class RecentTimeZone {
  public:
-  const LocalTimeZone& Current();
+  LocalTimeZone Current();
 
  private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
   std::optional<LocalTimeZone> zone_;
   ULONGLONG looked_up_ = 0;  // GetTickCount64 of the lookup
 };

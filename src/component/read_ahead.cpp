@@ -1,0 +1,225 @@
+#include "component/read_ahead.h"
+
+#include <algorithm>
+#include <list>
+#include <unordered_map>
+#include <utility>
+
+namespace pallwick {
+
+namespace {
+
+struct PlannedRead {
+  enum class Phase { Planned, Reading, Read };
+  Text pattern;
+  std::uint16_t mask;
+  Phase phase = Phase::Planned;
+  std::optional<Outcome<Listing>> read;
+  std::size_t entries = 0;  // of `read`
+  bool dropped = false;  // out of the plan: a read in flight is thrown away
+  std::list<std::shared_ptr<PlannedRead>>::iterator place;
+};
+
+using PlannedReads = std::list<std::shared_ptr<PlannedRead>>;
+
+Text KeyOf(const Text& pattern, std::uint16_t mask) {
+  Text key(1, static_cast<char16_t>(mask));
+  return key += pattern;
+}
+
+// The walk enters the entries whose attributes say exactly 16 or 48; the listing's recorded facts
+// answer both of its looks. An entry without facts is left to the walk, which reads it itself.
+std::vector<Text> SubDirectoryPatterns(const Outcome<Listing>& read, std::uint16_t mask) {
+  std::vector<Text> patterns;
+  if (mask != mask::kFilesAndDirectories || !read) return patterns;
+  const Listing& listing = read.value();
+  for (const ListedEntry& entry : listing.entries) {
+    if (!entry.facts || entry.name == u"." || entry.name == u"..") continue;
+    const std::uint32_t attributes = entry.facts->attributes;
+    if (attributes == attribute::kDirectory || attributes == (attribute::kDirectory | attribute::kArchive))
+      patterns.push_back(listing.directory + entry.name + u'\\');
+  }
+  return patterns;
+}
+
+}  // namespace
+
+struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
+  State(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names)
+      : reader(reader),
+        workers(workers),
+        limits(limits),
+        walk_short_names(walk_short_names),
+        monitor(workers.NewMonitor()) {}
+
+  // Everything below runs under the monitor's lock.
+
+  void Insert(PlannedReads::iterator before, const std::vector<Text>& patterns, std::uint16_t mask) {
+    for (const Text& pattern : patterns) {
+      auto planned = std::make_shared<PlannedRead>();
+      planned->pattern = pattern;
+      planned->mask = mask;
+      // A directory reached twice (through a link, say) is read ahead once, at its first place.
+      if (!by_key.emplace(KeyOf(pattern, mask), planned).second) continue;
+      planned->place = plan.insert(before, planned);
+    }
+  }
+
+  void Drop(const std::shared_ptr<PlannedRead>& planned) {
+    if (planned->phase == PlannedRead::Phase::Read) {
+      --ready;
+      entries_ready -= planned->entries;
+    }
+    planned->dropped = true;
+    planned->read.reset();
+    by_key.erase(KeyOf(planned->pattern, planned->mask));
+    plan.erase(planned->place);
+  }
+
+  void DropAll() {
+    while (!plan.empty()) Drop(plan.front());
+  }
+
+  // The first planned read a worker may start: among the next `directories` reads of the plan, since
+  // the sub-directories a read finds go before the reads planned after it, and within the bounds of
+  // what may be held, which leave room for reads pushed back that way.
+  std::shared_ptr<PlannedRead> NextToRead() const {
+    if (stopped || reading + ready >= kHeldPerWindow * limits.directories || entries_ready >= limits.entries)
+      return nullptr;
+    std::size_t position = 0;
+    for (auto planned = plan.begin(); planned != plan.end() && position < limits.directories; ++planned, ++position)
+      if ((*planned)->phase == PlannedRead::Phase::Planned) return *planned;
+    return nullptr;
+  }
+  static constexpr std::size_t kHeldPerWindow = 4;
+
+  void StartReaders() {
+    if (asked < limits.alone) return;
+    while (readers_running < readers_allowed && NextToRead()) {
+      ++readers_running;
+      if (!workers.Run([state = shared_from_this()] { state->Work(); })) {
+        --readers_running;
+        return;
+      }
+    }
+  }
+
+  void Grow() { readers_allowed = std::min(readers_allowed + 1, limits.readers); }
+
+  // A listing was waiting for the walk: while half the window waits too, the walk is the bottleneck
+  // and one reader steps back.
+  void Shrink() {
+    if (readers_allowed > 1 && 2 * ready >= limits.directories) --readers_allowed;
+  }
+
+  // A worker's turn: reads planned listings until there is none it may start.
+  void Work() {
+    Locked hold(*monitor);
+    while (readers_running <= readers_allowed) {
+      std::shared_ptr<PlannedRead> planned = NextToRead();
+      if (!planned) break;
+      planned->phase = PlannedRead::Phase::Reading;
+      ++reading;
+      monitor->Unlock();
+      Outcome<Listing> read =
+          reader.ReadListing(planned->pattern, planned->mask, ShortNamesFor(planned->mask));
+      monitor->Lock();
+      --reading;
+      if (!planned->dropped) {
+        ++ready;
+        planned->entries = read ? read.value().entries.size() : 0;
+        entries_ready += planned->entries;
+        Insert(std::next(planned->place), SubDirectoryPatterns(read, planned->mask), mask::kFilesAndDirectories);
+        planned->read = std::move(read);
+        planned->phase = PlannedRead::Phase::Read;
+      }
+      monitor->WakeAll();
+    }
+    --readers_running;
+    monitor->WakeAll();
+  }
+
+  ShortNames ShortNamesFor(std::uint16_t mask) const {
+    return mask == mask::kFilesAndDirectories ? walk_short_names : ShortNames::kLeftOut;
+  }
+
+  DirectoryReader& reader;
+  WorkerThreads& workers;
+  const Limits limits;
+  const ShortNames walk_short_names;
+  const std::unique_ptr<Monitor> monitor;
+  PlannedReads plan;  // the reads the walk is expected to ask for, in its order
+  std::unordered_map<Text, std::shared_ptr<PlannedRead>> by_key;
+  std::size_t asked = 0;  // listings the walk has asked for
+  std::size_t readers_allowed = 1;
+  std::size_t readers_running = 0;  // handed to the pool, not yet finished
+  std::size_t reading = 0;
+  std::size_t ready = 0;
+  std::size_t entries_ready = 0;
+  bool stopped = false;
+};
+
+ReadAhead::ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names)
+    : state_(std::make_shared<State>(reader, workers, limits, walk_short_names)) {}
+
+ShortNames ReadAhead::ShortNamesFor(std::uint16_t mask) const { return state_->ShortNamesFor(mask); }
+
+ReadAhead::~ReadAhead() {
+  State& state = *state_;
+  Locked hold(*state.monitor);
+  state.stopped = true;
+  state.DropAll();
+  // A worker that has not started yet finds the stage stopped and never calls the reader.
+  while (state.reading > 0) state.monitor->Wait();
+}
+
+std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16_t mask) {
+  State& state = *state_;
+  Locked hold(*state.monitor);
+  ++state.asked;
+  auto found = state.by_key.find(KeyOf(pattern, mask));
+  if (found == state.by_key.end()) return std::nullopt;
+  const std::shared_ptr<PlannedRead> planned = found->second;
+  while (state.plan.front() != planned) state.Drop(state.plan.front());
+  std::optional<Outcome<Listing>> taken;
+  switch (planned->phase) {
+    case PlannedRead::Phase::Planned:  // the walk has caught up with the readers: it reads itself
+      state.Grow();
+      break;
+    case PlannedRead::Phase::Reading:
+      state.Grow();
+      state.StartReaders();
+      while (planned->phase == PlannedRead::Phase::Reading) state.monitor->Wait();
+      [[fallthrough]];
+    case PlannedRead::Phase::Read:
+      taken = std::move(planned->read);
+      break;
+  }
+  state.Drop(planned);
+  if (taken) state.Shrink();
+  state.StartReaders();
+  return taken;
+}
+
+void ReadAhead::Learn(const Outcome<Listing>& read, std::uint16_t mask) {
+  State& state = *state_;
+  Locked hold(*state.monitor);
+  state.Insert(state.plan.begin(), SubDirectoryPatterns(read, mask), mask::kFilesAndDirectories);
+  state.StartReaders();
+}
+
+void ReadAhead::Plan(const std::vector<Text>& patterns, std::uint16_t mask) {
+  State& state = *state_;
+  Locked hold(*state.monitor);
+  state.DropAll();
+  state.Insert(state.plan.end(), patterns, mask);
+  state.StartReaders();
+}
+
+ReadAhead::Holding ReadAhead::Held() const {
+  State& state = *state_;
+  Locked hold(*state.monitor);
+  return {state.reading + state.ready, state.entries_ready, state.readers_allowed};
+}
+
+}  // namespace pallwick

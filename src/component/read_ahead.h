@@ -1,0 +1,66 @@
+#pragma once
+// Directory listings read ahead of a walk on worker threads. The calling thread asks for each listing
+// in its walk's order; the stage guesses that order (the sub-directories already seen, depth first,
+// or a list of reads it was given) and has workers read the next ones, so that a listing is often
+// there when asked for. Workers call only the reader; everything else stays on the calling thread.
+//
+// It adapts: one reader reads ahead at first, and one more joins each time the walk has to wait for a
+// listing, up to a bound; readers step back while listings wait for the walk. It is bounded: at most
+// so many directories, and so many entries, are held ahead of the walk; stopping frees them.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "component/directory_reader.h"
+#include "component/worker_threads.h"
+
+namespace pallwick {
+
+class ReadAhead {
+ public:
+  struct Limits {
+    std::size_t readers = 8;        // workers reading at once
+    std::size_t directories = 64;   // how far down the plan workers read; four times as many are held at most
+    std::size_t entries = 16384;    // entries of the listings read, not yet taken
+    // Listings the walk asks for before any worker starts: a walk of a few directories is over
+    // sooner than a worker would begin.
+    std::size_t alone = 8;
+  };
+  // What the stage holds and runs at the moment.
+  struct Holding {
+    std::size_t directories = 0;  // read or being read, not yet taken
+    std::size_t entries = 0;
+    std::size_t readers_allowed = 0;
+  };
+
+  // The walk's reads of files and sub-directories ask for short names as `walk_short_names` says;
+  // every other read leaves them out.
+  ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names);
+  // Stops: waits for the reads in flight and frees everything read ahead.
+  ~ReadAhead();
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
+
+  // The read of `pattern` with `mask` when the stage planned it, waiting for a worker that is reading
+  // it; nothing when the caller is to read it itself. The planned reads before it are dropped: the
+  // walk has passed them.
+  std::optional<Outcome<Listing>> Take(const Text& pattern, std::uint16_t mask);
+  // What the caller read itself: the walk goes on with the sub-directories of a listing of files and
+  // sub-directories before anything planned.
+  void Learn(const Outcome<Listing>& read, std::uint16_t mask);
+  // Replaces the plan with these reads, in this order.
+  void Plan(const std::vector<Text>& patterns, std::uint16_t mask);
+
+  Holding Held() const;
+  // What the stage's reads with `mask` ask for; a read that asks otherwise is not the stage's.
+  ShortNames ShortNamesFor(std::uint16_t mask) const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;  // shared with the workers, which may start after the stage is gone
+};
+
+}  // namespace pallwick

@@ -1,0 +1,42 @@
+#pragma once
+// The worker threads on the C++ standard library's threads, for native builds: a pool that grows by
+// one thread whenever work arrives and none is idle, and joins its threads when it goes.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "component/worker_threads.h"
+
+namespace pallwick {
+
+class StandardThreads final : public WorkerThreads {
+ public:
+  StandardThreads() = default;
+  // Runs the work handed over so far, then joins every thread.
+  ~StandardThreads();
+  StandardThreads(const StandardThreads&) = delete;
+  StandardThreads& operator=(const StandardThreads&) = delete;
+
+  bool Run(std::function<void()> work) override;
+  std::unique_ptr<Monitor> NewMonitor() override;
+
+  std::size_t Threads();  // made so far
+
+ private:
+  void Serve();
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  std::vector<std::thread> threads_;
+  std::size_t idle_ = 0;
+  bool closing_ = false;
+};
+
+}  // namespace pallwick

@@ -1,0 +1,219 @@
+// How far the stage reads ahead and with how many readers, with workers whose every step the test
+// takes itself and a reader that holds each read until the test lets it finish.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "component/forwarding_reader.h"
+#include "component/read_ahead.h"
+#include "support/memory_reader.h"
+#include "support/recording_reader.h"
+#include "platform/native/standard_threads.h"
+#include "support/value_printer.h"
+
+namespace pallwick::testing {
+namespace {
+
+using Service = RecordingReader::Service;
+
+// Workers that run only when the test says so, on the test's own thread.
+class HeldWorkers final : public WorkerThreads {
+ public:
+  bool Run(std::function<void()> work) override {
+    held.push_back(std::move(work));
+    return true;
+  }
+  std::unique_ptr<Monitor> NewMonitor() override { return threads_.NewMonitor(); }
+  void RunAll() {
+    while (!held.empty()) {
+      std::function<void()> work = std::move(held.front());
+      held.pop_front();
+      work();
+    }
+  }
+  std::deque<std::function<void()>> held;
+
+ private:
+  StandardThreads threads_;
+};
+
+// A reader whose reads of sub-directories each wait until the test opens the gate; it counts the
+// reads that have arrived.
+class GatedReader final : public ForwardingReader {
+ public:
+  using ForwardingReader::ForwardingReader;
+  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
+    std::unique_lock<std::mutex> held(lock_);
+    ++arrived_;
+    changed_.notify_all();
+    changed_.wait(held, [this] { return open_; });
+    return ForwardingReader::ReadListing(pattern, mask, short_names);  // one at a time: the log is unguarded
+  }
+  void AwaitArrivals(std::size_t count) {
+    std::unique_lock<std::mutex> held(lock_);
+    changed_.wait(held, [&] { return arrived_ >= count; });
+  }
+  void Open() {
+    std::lock_guard<std::mutex> held(lock_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::size_t arrived_ = 0;
+  bool open_ = false;
+};
+
+Text Child(int i) { return u"C:\\r\\d" + Text(1, static_cast<char16_t>(u'A' + i / 26)) + Text(1, static_cast<char16_t>(u'a' + i % 26)); }
+
+// C:\r with `count` sub-directories, each holding `files` files.
+struct Tree {
+  Tree(int count, int files) {
+    tree.RecordFacts(true);
+    tree.AddDirectory(u"C:\\r");
+    for (int i = 0; i < count; ++i) {
+      tree.AddDirectory(Child(i));
+      for (int f = 0; f < files; ++f) tree.AddFile(Child(i) + u"\\f" + Text(1, static_cast<char16_t>(u'a' + f)));
+    }
+  }
+  // The stage learns the start directory's listing, as the walk's first read gives it.
+  void Start(ReadAhead& ahead) { ahead.Learn(log.ReadListing(u"C:\\r\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories); }
+  std::size_t Reads() const { return log.CountCalls(Service::ReadListing); }
+
+  MemoryReader tree;
+  RecordingReader log{tree};
+};
+
+// A stage over such a tree on held workers, once the walk's first read has been learnt.
+struct HeldStage {
+  HeldStage(int count, int files, ReadAhead::Limits limits) : t(count, files), ahead(t.log, workers, limits, ShortNames::kLeftOut) {
+    t.Start(ahead);
+  }
+  std::optional<Outcome<Listing>> Take(int child) { return ahead.Take(Child(child) + u"\\", mask::kFilesAndDirectories); }
+
+  Tree t;
+  HeldWorkers workers;
+  ReadAhead ahead;
+};
+
+TEST(ReadingAheadStage, StartsWithOneReaderAndAddsOneEachTimeTheWalkCatchesUpToTheBound) {
+  HeldStage stage(20, 0, {3, 64, 1000, 0});
+  auto& [t, workers, ahead] = stage;
+  EXPECT_EQ(workers.held.size(), 1u);
+  EXPECT_EQ(ahead.Held().readers_allowed, 1u);
+  // The walk reaches each directory before any reader has read it: it reads itself, and asks for one
+  // more reader each time, never more than three.
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(stage.Take(i));
+  EXPECT_EQ(ahead.Held().readers_allowed, 3u);
+  EXPECT_EQ(workers.held.size(), 3u);
+}
+
+TEST(ReadingAheadStage, ReadersStepBackOnlyWhileHalfTheWindowWaitsForTheWalk) {
+  struct Case {
+    int directories;
+    std::size_t window;
+    std::size_t readers_after;
+  };
+  // Three readers; the walk takes 3 listings before and 2 after the readers ran. Then 14 listings of
+  // a window of 16 wait, or 15 of a window of 64.
+  for (const Case& c : {Case{40, 16, 1}, Case{20, 64, 3}}) {
+    SCOPED_TRACE(c.window);
+    HeldStage stage(c.directories, 0, {3, c.window, 1000, 0});
+    for (int i = 0; i < 3; ++i) stage.Take(i);
+    ASSERT_EQ(stage.ahead.Held().readers_allowed, 3u);
+    stage.workers.RunAll();
+    for (int i = 3; i < 5; ++i) {
+      std::optional<Outcome<Listing>> taken = stage.Take(i);
+      ASSERT_TRUE(taken && *taken);
+      EXPECT_EQ(taken->value().directory, Child(i) + u"\\");
+    }
+    EXPECT_EQ(stage.ahead.Held().readers_allowed, c.readers_after);
+  }
+}
+
+TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
+  Tree t(20, 0);
+  GatedReader gate(t.log);
+  StandardThreads threads;
+  {
+    ReadAhead ahead(gate, threads, {8, 64, 1000, 0}, ShortNames::kLeftOut);
+    t.Start(ahead);
+    gate.AwaitArrivals(1);  // the one reader is in the first sub-directory's read
+    std::optional<Outcome<Listing>> taken;
+    std::thread walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    gate.AwaitArrivals(2);  // the waiting walk has had a second reader start on the next directory
+    gate.Open();
+    walk.join();
+    ASSERT_TRUE(taken && *taken);
+    EXPECT_EQ(taken->value().directory, Child(0) + u"\\");
+  }
+}
+
+TEST(ReadingAheadStage, NoWorkerStartsBeforeTheWalkHasAskedForItsFirstListings) {
+  HeldStage stage(20, 0, {8, 64, 1000, 3});
+  EXPECT_FALSE(stage.Take(0));
+  EXPECT_FALSE(stage.Take(1));
+  EXPECT_TRUE(stage.workers.held.empty());
+  EXPECT_FALSE(stage.Take(2));
+  EXPECT_FALSE(stage.workers.held.empty());
+}
+
+TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
+  HeldStage stage(100, 0, {8, 8, 100000, 0});
+  auto& [t, workers, ahead] = stage;
+  workers.RunAll();
+  EXPECT_EQ(t.Reads(), 1u + 8u);
+  EXPECT_EQ(ahead.Held().directories, 8u);
+  ASSERT_TRUE(stage.Take(0));
+  workers.RunAll();
+  EXPECT_EQ(t.Reads(), 1u + 9u);  // one taken, one more read
+}
+
+TEST(ReadingAheadStage, StopsReadingOnceTheEntriesHeldReachTheirBound) {
+  HeldStage stage(100, 5, {8, 64, 12, 0});  // each listing: ".", ".." and five files
+  auto& [t, workers, ahead] = stage;
+  workers.RunAll();
+  EXPECT_EQ(t.Reads(), 1u + 2u);
+  EXPECT_EQ(ahead.Held().entries, 14u);
+}
+
+TEST(ReadingAheadStage, TheDirectoriesTheWalkPassesByAndAReplacedPlanAreFreed) {
+  HeldStage stage(10, 0, {8, 64, 1000, 0});
+  auto& [t, workers, ahead] = stage;
+  workers.RunAll();
+  ASSERT_EQ(ahead.Held().directories, 10u);
+  ASSERT_TRUE(stage.Take(6));
+  EXPECT_EQ(ahead.Held().directories, 3u);
+  EXPECT_FALSE(stage.Take(2));
+  ahead.Plan({}, mask::kFiles);
+  EXPECT_EQ(ahead.Held().directories, 0u);
+}
+
+TEST(ReadingAheadStage, ReadsTheSubDirectoriesOfWhatItReadInTheWalksOrder) {
+  MemoryReader tree;
+  tree.RecordFacts(true);
+  for (const char16_t* dir : {u"C:\\r\\a\\a1\\a11", u"C:\\r\\a\\a2", u"C:\\r\\b\\b1"}) tree.AddDirectory(dir);
+  tree.AddDirectory(u"C:\\r\\hidden", 18);
+  tree.AddDirectory(u"C:\\r\\archived", 48);
+  RecordingReader log(tree);
+  HeldWorkers workers;
+  ReadAhead ahead(log, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut);
+  ahead.Learn(log.ReadListing(u"C:\\r\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
+  log.ClearLog();
+  workers.RunAll();
+  std::vector<Text> order;
+  for (const auto& call : log.Calls()) order.push_back(call.argument);
+  EXPECT_EQ(order, (std::vector<Text>{u"C:\\r\\a\\", u"C:\\r\\a\\a1\\", u"C:\\r\\a\\a1\\a11\\", u"C:\\r\\a\\a2\\",
+                                      u"C:\\r\\b\\", u"C:\\r\\b\\b1\\", u"C:\\r\\archived\\"}));
+}
+
+}  // namespace
+}  // namespace pallwick::testing
