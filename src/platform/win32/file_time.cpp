@@ -1,5 +1,7 @@
 #include "platform/win32/file_time.h"
 
+#include "platform/win32/raii.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -28,14 +30,12 @@ LocalTimeZone::LocalTimeZone() : zone_{}, known_(GetTimeZoneInformation(&zone_) 
 LocalTimeZone RecentTimeZone::Current() {
   constexpr ULONGLONG kLifetimeMs = 1000;
   const ULONGLONG now = GetTickCount64();
-  AcquireSRWLockExclusive(&lock_);
+  Locked hold(lock_);
   if (!zone_ || now - looked_up_ >= kLifetimeMs) {
     zone_.emplace();
     looked_up_ = now;
   }
-  LocalTimeZone zone = *zone_;
-  ReleaseSRWLockExclusive(&lock_);
-  return zone;
+  return *zone_;
 }
 
 Date LocalTimeZone::AutomationDate(const FILETIME& utc) const {

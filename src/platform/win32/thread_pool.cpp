@@ -37,15 +37,26 @@ void CALLBACK ThreadPool::RunWork(PTP_CALLBACK_INSTANCE, void* context) {
   work->run();
 }
 
+// Known by identifier, read from the thread's own block: asking the platform for the identifier
+// behind a handle of a thread that has ended can wait for ever under Wine's 32-bit layer.
 void ThreadPool::NoteThread() {
-  Locked hold(threads_lock_);
-  if (!threads_) threads_ = new (std::nothrow) std::vector<HANDLE>();
-  if (!threads_) return;
-  for (HANDLE thread : *threads_)
-    if (GetThreadId(thread) == GetCurrentThreadId()) return;
+  const DWORD self = GetCurrentThreadId();
+  {
+    Locked hold(threads_lock_);
+    if (!threads_) threads_ = new (std::nothrow) std::vector<PoolThread>();
+    if (!threads_) return;
+    for (const PoolThread& known : *threads_)
+      if (known.id == self) return;
+  }
   HANDLE thread = nullptr;
-  if (DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0))
-    threads_->push_back(thread);
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0))
+    return;
+  Locked hold(threads_lock_);
+  if (threads_) {
+    threads_->push_back({self, thread});
+    return;
+  }
+  CloseHandle(thread);  // the pool was closed meanwhile
 }
 
 bool ThreadPool::Open() {
@@ -91,7 +102,7 @@ void ThreadPool::Close(bool await_threads) {
     pool_ = nullptr;
     group_ = nullptr;
   }
-  std::vector<HANDLE>* threads;
+  std::vector<PoolThread>* threads;
   {
     Locked hold(threads_lock_);
     threads = std::exchange(threads_, nullptr);
@@ -99,10 +110,10 @@ void ThreadPool::Close(bool await_threads) {
   if (!threads) return;
   // A closed pool's threads end once idle; the platform gives no call that waits for them.
   const ULONGLONG deadline = GetTickCount64() + kThreadEndWaitMs;
-  for (HANDLE thread : *threads) {
+  for (const PoolThread& thread : *threads) {
     const ULONGLONG now = GetTickCount64();
-    if (await_threads && now < deadline) WaitForSingleObject(thread, static_cast<DWORD>(deadline - now));
-    CloseHandle(thread);
+    if (await_threads && now < deadline) WaitForSingleObject(thread.handle, static_cast<DWORD>(deadline - now));
+    CloseHandle(thread.handle);
   }
   delete threads;
 }

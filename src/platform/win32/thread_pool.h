@@ -27,6 +27,10 @@ class ThreadPool final : public WorkerThreads {
 
  private:
   struct Work;
+  struct PoolThread {
+    DWORD id;
+    HANDLE handle;  // to wait for its end
+  };
   static void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context);
   bool Open();  // under lock_
   void NoteThread();
@@ -36,7 +40,7 @@ class ThreadPool final : public WorkerThreads {
   PTP_CLEANUP_GROUP group_ = nullptr;
   TP_CALLBACK_ENVIRON environment_{};
   SRWLOCK threads_lock_ = SRWLOCK_INIT;  // guards threads_
-  std::vector<HANDLE>* threads_ = nullptr;  // one handle per thread that ran work; plain, as the rest
+  std::vector<PoolThread>* threads_ = nullptr;  // each thread that ran work; plain, as the rest
 };
 
 }  // namespace pallwick::win32
