@@ -71,13 +71,13 @@ Text Name(std::mt19937& random) {
   return name;
 }
 
-// Builds the same tree, failures and handlers into `subject` for the same seed.
+// Builds the same tree, failures and handlers into `subject` for the same scenario number.
 class Scenario {
  public:
-  explicit Scenario(unsigned seed) : seed_(seed) {}
+  explicit Scenario(unsigned number) : number_(number) {}
 
   Observed Run(Subject& subject) {
-    std::mt19937 random(seed_);
+    std::mt19937 random(number_);
     subject.tree.RecordFacts(random() % 5 != 0);
     std::vector<Text> dirs{u"C:\\t"};
     subject.tree.AddDirectory(u"C:\\t");
@@ -165,7 +165,7 @@ class Scenario {
     }
   }
 
-  unsigned seed_;
+  unsigned number_;
 };
 
 // Real threads, and workers that always finish reading ahead before the walk goes on (the most that
@@ -176,9 +176,9 @@ TEST_P(ReadingAheadDifferential, EveryRandomListingIsTheSameWithAndWithoutReadin
   StandardThreads threads;
   EagerWorkers eager;
   WorkerThreads& workers = GetParam() ? static_cast<WorkerThreads&>(eager) : threads;
-  for (unsigned seed = 1; seed <= 400; ++seed) {
-    SCOPED_TRACE(seed);
-    Scenario scenario(seed);
+  for (unsigned number = 1; number <= 400; ++number) {
+    SCOPED_TRACE(number);
+    Scenario scenario(number);
     Subject alone(nullptr), ahead(&workers);
     const Observed expected = scenario.Run(alone);
     const Observed actual = scenario.Run(ahead);
