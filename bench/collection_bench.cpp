@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "component/keyed_collection.h"
+#include "component/collection/keyed_collection.h"
 
 namespace pallwick {
 namespace {

@@ -6,7 +6,7 @@
 #include "automation/collection_enumerator.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 namespace pallwick::automation {
 

@@ -10,7 +10,7 @@
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 #include "com/own_objects.h"
-#include "component/keyed_collection.h"
+#include "component/collection/keyed_collection.h"
 
 namespace pallwick::automation {
 

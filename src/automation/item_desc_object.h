@@ -9,7 +9,7 @@
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 #include "com/own_objects.h"
-#include "component/item_desc.h"
+#include "component/ports/item_desc.h"
 
 namespace pallwick::automation {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "com/server_module.h"
-#include "component/file_system.h"
+#include "component/files/file_system.h"
 
 namespace pallwick::automation {
 

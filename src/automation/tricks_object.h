@@ -11,7 +11,7 @@
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 #include "automation/module.h"
-#include "component/object_factory.h"
+#include "component/ports/object_factory.h"
 #include "component/tricks.h"
 
 namespace pallwick::automation {

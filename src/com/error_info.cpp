@@ -3,7 +3,7 @@
 #include <wrl/client.h>
 
 #include "com/variant_value.h"
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 using Microsoft::WRL::ComPtr;
 

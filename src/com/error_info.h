@@ -8,7 +8,7 @@
 
 #include <new>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 #include "component/tricks.h"
 #include "platform/win32/raii.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 namespace pallwick::automation {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-#include "component/value.h"
+#include "component/base/value.h"
 #include "platform/win32/raii.h"
 
 namespace pallwick::automation {

@@ -1,14 +1,14 @@
 # The core's sources, for the main build (src/CMakeLists.txt) and the fuzz targets (tests/fuzz), which
 # compile them themselves.
 set(pallwick_component_sources
-  failures.cpp
-  file_system.cpp
-  kept_files.cpp
-  keyed_collection.cpp
-  name_matching.cpp
-  pattern_parts.cpp
-  read_ahead.cpp
-  star_filter.cpp
-  tricks.cpp
-  value.cpp)
+  base/failures.cpp
+  base/value.cpp
+  collection/keyed_collection.cpp
+  files/file_system.cpp
+  files/kept_files.cpp
+  files/read_ahead.cpp
+  names/name_matching.cpp
+  names/pattern_parts.cpp
+  names/star_filter.cpp
+  tricks.cpp)
 list(TRANSFORM pallwick_component_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

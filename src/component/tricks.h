@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "component/item_desc.h"
-#include "component/object_factory.h"
-#include "component/outcome.h"
-#include "component/value.h"
-#include "component/collection.h"
-#include "component/file_system.h"
+#include "component/ports/item_desc.h"
+#include "component/ports/object_factory.h"
+#include "component/base/outcome.h"
+#include "component/base/value.h"
+#include "component/ports/collection.h"
+#include "component/files/file_system.h"
 
 namespace pallwick {
 

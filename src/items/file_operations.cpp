@@ -1,7 +1,7 @@
 #include "items/file_operations.h"
 
-#include "component/failures.h"
-#include "component/file_system.h"
+#include "component/base/failures.h"
+#include "component/files/file_system.h"
 
 namespace pallwick {
 

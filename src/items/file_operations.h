@@ -3,7 +3,7 @@
 // DeleteFromDisk and CopyFileTo record their first failure and answer False.
 
 #include "component/tricks.h"
-#include "component/value.h"
+#include "component/base/value.h"
 
 namespace pallwick {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "component/item_desc.h"
-#include "component/file_system.h"
+#include "component/ports/item_desc.h"
+#include "component/files/file_system.h"
 
 namespace pallwick {
 

@@ -2,7 +2,7 @@
 // Describing one file or directory into ThisItem.
 
 #include "component/tricks.h"
-#include "component/value.h"
+#include "component/base/value.h"
 
 namespace pallwick {
 

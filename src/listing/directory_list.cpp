@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 #include "listing/directory_cursor.h"
 #include "listing/list_additions.h"
 #include "listing/list_emptying.h"
-#include "listing/read_ahead_scope.h"
+#include "component/files/read_ahead_scope.h"
 #include "listing/walker.h"
 
 namespace pallwick {

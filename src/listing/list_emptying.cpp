@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 namespace pallwick {
 

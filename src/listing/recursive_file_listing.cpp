@@ -6,7 +6,7 @@
 
 #include "listing/list_additions.h"
 #include "listing/list_emptying.h"
-#include "listing/read_ahead_scope.h"
+#include "component/files/read_ahead_scope.h"
 #include "listing/walker.h"
 
 namespace pallwick {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "component/file_system.h"
+#include "component/files/file_system.h"
 #include "component/tricks.h"
-#include "component/value.h"
+#include "component/base/value.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
 #include "support/plain_objects.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "fuzz_support.h"
 
 namespace {

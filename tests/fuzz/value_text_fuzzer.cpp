@@ -1,7 +1,7 @@
 // Text forms of values and joins of two values around a separator, for every kind a value can
 // hold: Empty, Null, text, a 32-bit integer, a double, a date and an opaque client value.
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "fuzz_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "component/name_matching.h"
+#include "component/names/name_matching.h"
 #include "fuzz_support.h"
 
 namespace {

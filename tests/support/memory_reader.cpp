@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
-#include "component/failures.h"
-#include "component/name_matching.h"
-#include "component/pattern_parts.h"
+#include "component/base/failures.h"
+#include "component/names/name_matching.h"
+#include "component/names/pattern_parts.h"
 
 namespace pallwick {
 

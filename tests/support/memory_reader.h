@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "component/directory_reader.h"
+#include "component/ports/directory_reader.h"
 
 namespace pallwick {
 

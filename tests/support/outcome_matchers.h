@@ -11,7 +11,7 @@
 #include <ostream>
 #include <utility>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 #include "support/value_printer.h"
 
 namespace pallwick::testing {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <utility>
 
-#include "component/item_desc.h"
-#include "component/keyed_collection.h"
-#include "component/object_factory.h"
-#include "component/outcome.h"
-#include "component/value.h"
+#include "component/ports/item_desc.h"
+#include "component/collection/keyed_collection.h"
+#include "component/ports/object_factory.h"
+#include "component/base/outcome.h"
+#include "component/base/value.h"
 
 namespace pallwick::testing {
 

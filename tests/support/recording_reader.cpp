@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "component/keyed_collection.h"
+#include "component/collection/keyed_collection.h"
 
 namespace pallwick {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "component/directory_reader.h"
+#include "component/ports/directory_reader.h"
 
 namespace pallwick {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick::win32::testing {
 

@@ -5,8 +5,8 @@
 
 #include <ostream>
 
-#include "component/outcome.h"
-#include "component/value.h"
+#include "component/base/outcome.h"
+#include "component/base/value.h"
 
 namespace pallwick {
 

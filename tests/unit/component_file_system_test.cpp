@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "component/failures.h"
-#include "component/file_system.h"
+#include "component/base/failures.h"
+#include "component/files/file_system.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
 #include "support/outcome_matchers.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "component/failures.h"
-#include "component/keyed_collection.h"
+#include "component/base/failures.h"
+#include "component/collection/keyed_collection.h"
 #include "test_rig.h"
 
 namespace pallwick {

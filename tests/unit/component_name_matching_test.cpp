@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "component/name_matching.h"
+#include "component/names/name_matching.h"
 
 namespace pallwick {
 namespace {

@@ -1,7 +1,7 @@
 // Misreading an Outcome stops the process where the misuse is, naming it.
 #include <gtest/gtest.h>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "component/star_filter.h"
+#include "component/names/star_filter.h"
 #include "support/memory_reader.h"
 #include "support/value_printer.h"
 

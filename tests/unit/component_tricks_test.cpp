@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "component/tricks.h"
 #include "test_rig.h"
 

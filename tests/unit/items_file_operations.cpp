@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "items/file_operations.h"
 #include "test_rig.h"
 #include "support/value_printer.h"

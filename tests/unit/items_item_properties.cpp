@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "items/item_properties.h"
 #include "test_rig.h"
 #include "support/value_printer.h"

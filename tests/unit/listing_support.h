@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "test_rig.h"
 #include "support/value_printer.h"
 

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <utility>
 
-#include "component/directory_reader.h"
-#include "component/worker_threads.h"
+#include "component/ports/directory_reader.h"
+#include "component/ports/worker_threads.h"
 
 namespace pallwick::testing {
 

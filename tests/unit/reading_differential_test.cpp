@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "listing/directory_list.h"
 #include "listing/recursive_file_listing.h"
 #include "platform/native/standard_threads.h"

@@ -10,8 +10,8 @@
 #include <mutex>
 #include <thread>
 
-#include "component/forwarding_reader.h"
-#include "component/read_ahead.h"
+#include "component/ports/forwarding_reader.h"
+#include "component/files/read_ahead.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
 #include "platform/native/standard_threads.h"

@@ -1,6 +1,6 @@
 #include "test_rig.h"
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 namespace pallwick::testing {
 

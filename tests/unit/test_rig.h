@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "component/file_system.h"
+#include "component/files/file_system.h"
 #include "component/tricks.h"
 #include "support/outcome_matchers.h"
 #include "support/plain_objects.h"

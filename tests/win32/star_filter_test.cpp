@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "component/star_filter.h"
+#include "component/names/star_filter.h"
 #include "platform/win32/win32_reader.h"
 #include "support/temp_tree.h"
 #include "support/value_printer.h"

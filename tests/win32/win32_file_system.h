@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "component/file_system.h"
+#include "component/files/file_system.h"
 #include "platform/win32/win32_reader.h"
 #include "support/outcome_matchers.h"
 

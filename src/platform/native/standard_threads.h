@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "component/worker_threads.h"
+#include "component/ports/worker_threads.h"
 
 namespace pallwick {
 

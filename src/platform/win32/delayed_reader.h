@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "component/forwarding_reader.h"
+#include "component/ports/forwarding_reader.h"
 
 namespace pallwick::win32 {
 

@@ -3,8 +3,8 @@
 
 #include <windows.h>
 
-#include "component/outcome.h"
-#include "component/pattern_parts.h"
+#include "component/base/outcome.h"
+#include "component/names/pattern_parts.h"
 #include "platform/win32/raii.h"
 
 namespace pallwick::win32 {

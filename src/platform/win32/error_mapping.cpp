@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 namespace pallwick::win32 {
 

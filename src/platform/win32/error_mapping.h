@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick::win32 {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 #include "platform/win32/error_mapping.h"
 #include "platform/win32/raii.h"
 #include "platform/win32/wide_path.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Copying a file over whatever the destination holds without ever losing data.
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick::win32 {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "component/value.h"
+#include "component/base/value.h"
 
 namespace pallwick::win32 {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "component/worker_threads.h"
+#include "component/ports/worker_threads.h"
 
 namespace pallwick::win32 {
 

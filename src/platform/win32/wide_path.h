@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick::win32 {
 

@@ -5,7 +5,7 @@
 #include <climits>
 #include <utility>
 
-#include "component/pattern_parts.h"
+#include "component/names/pattern_parts.h"
 #include "platform/win32/directory_search.h"
 #include "platform/win32/error_mapping.h"
 #include "platform/win32/file_copy.h"

@@ -2,7 +2,7 @@
 // The reader on the wide Win32 APIs: every Unicode name, paths of any length (the long-path prefix is
 // added internally; listings hold the caller's own text). Listings record each entry's facts.
 
-#include "component/directory_reader.h"
+#include "component/ports/directory_reader.h"
 #include "platform/win32/file_time.h"
 
 namespace pallwick {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstddef>
 
-#include "component/outcome.h"
-#include "component/value.h"
+#include "component/base/outcome.h"
+#include "component/base/value.h"
 
 namespace pallwick {
 

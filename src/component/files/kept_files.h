@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "component/directory_reader.h"
-#include "component/star_filter.h"
+#include "component/ports/directory_reader.h"
+#include "component/names/star_filter.h"
 
 namespace pallwick {
 

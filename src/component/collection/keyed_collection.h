@@ -9,7 +9,7 @@
 #include <optional>
 #include <variant>
 
-#include "component/collection.h"
+#include "component/ports/collection.h"
 
 namespace pallwick {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A path pattern split where its name part begins, the same way for every reader.
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick {
 

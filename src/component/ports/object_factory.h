@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "component/item_desc.h"
-#include "component/collection.h"
+#include "component/ports/item_desc.h"
+#include "component/ports/collection.h"
 
 namespace pallwick {
 

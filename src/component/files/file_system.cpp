@@ -1,12 +1,12 @@
-#include "component/file_system.h"
+#include "component/files/file_system.h"
 
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "component/failures.h"
-#include "component/name_matching.h"
-#include "component/pattern_parts.h"
+#include "component/base/failures.h"
+#include "component/names/name_matching.h"
+#include "component/names/pattern_parts.h"
 
 namespace pallwick {
 

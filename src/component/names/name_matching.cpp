@@ -1,6 +1,6 @@
-#include "component/name_matching.h"
+#include "component/names/name_matching.h"
 
-#include "component/keyed_collection.h"
+#include "component/collection/keyed_collection.h"
 
 namespace pallwick {
 

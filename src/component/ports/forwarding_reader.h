@@ -1,7 +1,7 @@
 #pragma once
 // A reader that hands every call to another: the base of decorators that change a few of them.
 
-#include "component/directory_reader.h"
+#include "component/ports/directory_reader.h"
 
 namespace pallwick {
 

@@ -1,7 +1,7 @@
 #pragma once
 // How the platform's directory search compares names with each other and with wildcard patterns.
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick {
 

@@ -15,10 +15,10 @@
 #include <optional>
 #include <vector>
 
-#include "component/directory_reader.h"
-#include "component/kept_files.h"
-#include "component/read_ahead.h"
-#include "component/worker_threads.h"
+#include "component/ports/directory_reader.h"
+#include "component/files/kept_files.h"
+#include "component/files/read_ahead.h"
+#include "component/ports/worker_threads.h"
 
 namespace pallwick {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "component/directory_reader.h"
+#include "component/ports/directory_reader.h"
 
 namespace pallwick {
 

@@ -1,4 +1,4 @@
-#include "component/star_filter.h"
+#include "component/names/star_filter.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "component/kept_files.h"
+#include "component/files/kept_files.h"
 
 #include <string_view>
 #include <utility>

@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "component/directory_reader.h"
-#include "component/worker_threads.h"
+#include "component/ports/directory_reader.h"
+#include "component/ports/worker_threads.h"
 
 namespace pallwick {
 

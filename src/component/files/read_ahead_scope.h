@@ -3,7 +3,7 @@
 // no client code; an ErrorEvent stops it on the way (Tricks::Record), and the rest of the call reads
 // as it goes.
 
-#include "component/file_system.h"
+#include "component/files/file_system.h"
 
 namespace pallwick {
 

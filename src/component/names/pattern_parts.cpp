@@ -1,4 +1,4 @@
-#include "component/pattern_parts.h"
+#include "component/names/pattern_parts.h"
 
 namespace pallwick {
 

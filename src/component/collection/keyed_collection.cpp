@@ -1,9 +1,9 @@
-#include "component/keyed_collection.h"
+#include "component/collection/keyed_collection.h"
 
 #include <vector>
 
-#include "component/failures.h"
-#include "component/key_index.h"
+#include "component/base/failures.h"
+#include "component/collection/key_index.h"
 
 namespace pallwick {
 

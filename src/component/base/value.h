@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick {
 

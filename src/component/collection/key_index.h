@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "component/outcome.h"
+#include "component/base/outcome.h"
 
 namespace pallwick {
 

@@ -1,6 +1,6 @@
-#include "component/value.h"
+#include "component/base/value.h"
 
-#include "component/failures.h"
+#include "component/base/failures.h"
 
 namespace pallwick {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "component/outcome.h"
-#include "component/value.h"
+#include "component/base/outcome.h"
+#include "component/base/value.h"
 
 namespace pallwick {
 

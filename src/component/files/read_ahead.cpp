@@ -1,4 +1,4 @@
-#include "component/read_ahead.h"
+#include "component/files/read_ahead.h"
 
 #include <algorithm>
 #include <list>
