@@ -1,6 +1,6 @@
 #!/bin/bash
 # Dependencies point one way (docs/design.md, "Layers"): automation -> com, listing, items -> component,
-# with the Win32 adapter beside them. Prints each include that breaks a rule and fails if there is one.
+# with the Win32 adapter beside them; inside the core, tricks -> files -> collection -> names -> ports -> base. Prints each include that breaks a rule and fails if there is one.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
@@ -18,6 +18,14 @@ offend() {
 windows_headers='(windows|win[a-z0-9]*|unknwn|objbase|objidl|oaidl|ocidl|oleauto|ole2|olectl|wtypes|shlwapi|shellapi|wrl/[a-z_]+)\.h>'
 
 offend "the core includes nothing above it" component "listing/|items/|platform/|com/|automation/|runtime/"
+# The core's rooms, lowest first: each includes only the rooms below it, and only what sits above the
+# core includes the Tricks state.
+rooms=(base ports names collection files)
+for ((i = 0; i < ${#rooms[@]}; i++)); do
+  above=$(IFS='|'; echo "${rooms[*]:i+1}")
+  offend "the core's ${rooms[i]} room includes no room above it" "component/${rooms[i]}" \
+    "component/(${above:+$above/|}tricks\.h)"
+done
 offend "listing and items include neither each other nor what sits above the core" listing "items/|platform/|com/|automation/|runtime/"
 offend "listing and items include neither each other nor what sits above the core" items "listing/|platform/|com/|automation/|runtime/"
 offend "the portable code includes no Windows header" "component listing items" "$windows_headers"

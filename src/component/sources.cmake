@@ -7,6 +7,7 @@ set(pallwick_component_sources
   files/file_system.cpp
   files/kept_files.cpp
   files/read_ahead.cpp
+  names/case_folding.cpp
   names/name_matching.cpp
   names/pattern_parts.cpp
   names/star_filter.cpp

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "component/collection/keyed_collection.h"
+#include "component/names/case_folding.h"
 
 namespace pallwick {
 

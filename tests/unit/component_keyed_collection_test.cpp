@@ -8,6 +8,7 @@
 
 #include "component/base/failures.h"
 #include "component/collection/keyed_collection.h"
+#include "component/names/case_folding.h"
 #include "test_rig.h"
 
 namespace pallwick {

@@ -41,7 +41,4 @@ class KeyedCollection final : public Collection {
   std::unique_ptr<Impl> impl_;
 };
 
-// Case folding used to compare keys: letters of the common alphabets fold to one case.
-Text FoldKeyCase(const Text& key);
-
 }  // namespace pallwick

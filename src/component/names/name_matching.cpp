@@ -1,6 +1,6 @@
 #include "component/names/name_matching.h"
 
-#include "component/collection/keyed_collection.h"
+#include "component/names/case_folding.h"
 
 namespace pallwick {
 
