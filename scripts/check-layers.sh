@@ -30,7 +30,8 @@ offend "listing and items include neither each other nor what sits above the cor
 offend "listing and items include neither each other nor what sits above the core" items "listing/|platform/|com/|automation/|runtime/"
 offend "the portable code includes no Windows header" "component listing items" "$windows_headers"
 offend "the adapters include only the core" platform "listing/|items/|com/|automation/|runtime/"
-offend "the COM plumbing knows nothing of the product" com "listing/|items/|automation/|runtime/"
+offend "the COM plumbing knows nothing of the product but the core's vocabulary" com \
+  "component/|listing/|items/|automation/|runtime/" "component/base/"
 offend "the runtime glue includes nothing of the project but the resource owners" runtime \
   "component/|listing/|items/|platform/|com/|automation/" "platform/win32/raii\.h"
 offend "the product's code includes nothing of the tests" "component listing items platform com automation runtime" "support/"

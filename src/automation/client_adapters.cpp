@@ -18,6 +18,17 @@ using Microsoft::WRL::ComPtr;
 
 namespace pallwick::automation {
 
+using com::CallException;
+using com::ChangeType;
+using com::ComPeer;
+using com::FailureOfCall;
+using com::OwnObject;
+using com::PeerPort;
+using com::SetAbsent;
+using com::StoreValue;
+using com::ValueOfVariant;
+using win32::Variant;
+
 namespace {
 
 // A client's object reached through IDispatch by DISPID.

@@ -11,6 +11,12 @@
 
 namespace pallwick::automation {
 
+using com::ConnectionEnumerator;
+using com::Exposes;
+using com::HeldCall;
+using com::QueryInterfaceOf;
+using com::SinkConnection;
+
 HRESULT ErrorEventPoint::QueryInterface(REFIID iid, void** result) {
   return QueryInterfaceOf<Exposes<IConnectionPoint, IID_IConnectionPoint>>(this, iid, result);
 }

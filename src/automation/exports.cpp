@@ -12,6 +12,7 @@
 #include "automation/tricks_object.h"
 
 using namespace pallwick::automation;
+using pallwick::com::ClassFactory;
 
 #if defined(__GLIBCXX__)
 // GNU's C++ runtime allocates a reserve for exceptions thrown when memory runs out as the DLL loads,

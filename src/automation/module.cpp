@@ -86,6 +86,12 @@ std::wstring ModulePath() {
   }
 }
 
+}  // namespace pallwick::automation
+
+// What the COM plumbing asks of the server it is linked into (com/server_module.h).
+namespace pallwick::com {
+using namespace automation;
+
 void ObjectCreated() { ++g_objects; }
 
 void ObjectDestroyed() {
@@ -105,6 +111,10 @@ void LockModule(bool lock) {
     --g_locks;
 }
 
+}  // namespace pallwick::com
+
+namespace pallwick::automation {
+
 bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 
 void ReleaseModuleState() {
@@ -112,6 +122,11 @@ void ReleaseModuleState() {
   g_types.Release();
   g_read_ahead_pool.Close(false);  // under the loader lock
 }
+
+}  // namespace pallwick::automation
+
+namespace pallwick::com {
+using namespace automation;
 
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
   *result = nullptr;
@@ -135,6 +150,10 @@ HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
   }
   return S_OK;
 }
+
+}  // namespace pallwick::com
+
+namespace pallwick::automation {
 
 // The file systems of the threads that have Tricks objects, found by thread. A holder keeps the very
 // state it took, so a release on another thread (which breaks the apartment rules, but hosts do it at

@@ -6,7 +6,7 @@
 
 #include "platform/win32/raii.h"
 
-namespace pallwick::automation::own_objects {
+namespace pallwick::com::own_objects {
 
 namespace {
 // Objects live in several apartments at once, so the table is shared under a lock. At namespace scope
@@ -31,4 +31,4 @@ bool Holds(IUnknown* pointer, const void* kind) {
   return found != g_table.end() && found->second == kind;
 }
 
-}  // namespace pallwick::automation::own_objects
+}  // namespace pallwick::com::own_objects

@@ -5,7 +5,7 @@
 
 #include <unknwn.h>
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 namespace own_objects {
 void Enter(IUnknown* pointer, const void* kind);
@@ -39,4 +39,4 @@ class OwnObject {
   IUnknown* pointer_;
 };
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

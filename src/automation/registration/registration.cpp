@@ -12,6 +12,8 @@
 
 namespace pallwick::automation {
 
+using com::Guarded;
+
 namespace {
 
 using win32::RegistryKey;
