@@ -8,7 +8,7 @@
 #include "automation/collection_object.h"
 #include "com/com_object.h"
 #include "com/error_info.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "automation/item_desc_object.h"
 #include "com/own_objects.h"

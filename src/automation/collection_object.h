@@ -7,7 +7,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "com/own_objects.h"
 #include "component/collection/keyed_collection.h"

@@ -6,7 +6,7 @@
 
 #include "com/com_object.h"
 #include "com/error_info.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 
 namespace pallwick::automation {

@@ -4,15 +4,21 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <string>
+
 #include "com/class_factory.h"
-#include "automation/guids.h"
+#include "com/error_info.h"
+#include "identity/guids.h"
 #include "automation/item_desc_object.h"
 #include "automation/module.h"
 #include "automation/registration/registration.h"
 #include "automation/tricks_object.h"
 
 using namespace pallwick::automation;
+using pallwick::kClsidItemDesc;
+using pallwick::kClsidTricks;
 using pallwick::com::ClassFactory;
+using pallwick::com::Guarded;
 
 #if defined(__GLIBCXX__)
 // GNU's C++ runtime allocates a reserve for exceptions thrown when memory runs out as the DLL loads,
@@ -48,6 +54,17 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* result) {
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-STDAPI DllRegisterServer() { return RegisterServer(); }
+namespace {
+// Registration applies to this very file, named by its full path.
+HRESULT ForThisFile(HRESULT (*apply)(const std::wstring& module) noexcept) {
+  return Guarded([apply] {
+    const std::wstring module = ModulePath();
+    if (module.empty()) return HRESULT_FROM_WIN32(GetLastError());
+    return apply(module);
+  });
+}
+}  // namespace
 
-STDAPI DllUnregisterServer() { return UnregisterServer(); }
+STDAPI DllRegisterServer() { return ForThisFile(RegisterServer); }
+
+STDAPI DllUnregisterServer() { return ForThisFile(UnregisterServer); }

@@ -6,7 +6,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "com/own_objects.h"
 #include "component/ports/item_desc.h"

@@ -8,7 +8,7 @@
 #include "com/com_object.h"
 #include "com/dual.h"
 #include "automation/error_event_point.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "automation/module.h"
 #include "component/ports/object_factory.h"
