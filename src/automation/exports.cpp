@@ -8,6 +8,7 @@
 
 #include "com/class_factory.h"
 #include "com/error_info.h"
+#include "com/own_objects.h"
 #include "identity/guids.h"
 #include "automation/item_desc_object.h"
 #include "automation/module.h"
@@ -31,9 +32,10 @@ void __freeres();
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) RememberModule(module);
   // Unloaded by FreeLibrary (not the process ending): let go of what a failed creation left cached,
-  // and of the runtime's reserve.
+  // of the table of objects a host unloads the library under, and of the runtime's reserve.
   if (reason == DLL_PROCESS_DETACH && !reserved) {
     ReleaseModuleState();
+    pallwick::com::own_objects::Discard();
 #if defined(__GLIBCXX__)
     __gnu_cxx::__freeres();
 #endif
