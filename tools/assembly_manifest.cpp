@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/registration/registration_table.h"
 
+using namespace pallwick;
 using namespace pallwick::automation;
 
 namespace {

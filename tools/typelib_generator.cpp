@@ -17,10 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 
 using Microsoft::WRL::ComPtr;
+using namespace pallwick;
 using namespace pallwick::automation;
 
 namespace {

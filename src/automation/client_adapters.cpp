@@ -8,7 +8,7 @@
 #include "automation/collection_object.h"
 #include "com/com_object.h"
 #include "com/error_info.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "automation/item_desc_object.h"
 #include "com/own_objects.h"
@@ -17,6 +17,17 @@
 using Microsoft::WRL::ComPtr;
 
 namespace pallwick::automation {
+
+using com::CallException;
+using com::ChangeType;
+using com::ComPeer;
+using com::FailureOfCall;
+using com::OwnObject;
+using com::PeerPort;
+using com::SetAbsent;
+using com::StoreValue;
+using com::ValueOfVariant;
+using win32::Variant;
 
 namespace {
 

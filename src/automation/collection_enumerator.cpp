@@ -6,6 +6,9 @@
 
 namespace pallwick::automation {
 
+using com::Guarded;
+using com::StoreValue;
+
 Microsoft::WRL::ComPtr<CollectionEnumerator> CollectionEnumerator::Over(
     Microsoft::WRL::ComPtr<CollectionObject> collection) {
   return New(std::move(collection), 1);

@@ -14,7 +14,7 @@ namespace pallwick::automation {
 class CollectionObject;
 
 class CollectionEnumerator final
-    : public ComObject<CollectionEnumerator, Exposes<IEnumVARIANT, IID_IEnumVARIANT>> {
+    : public com::ComObject<CollectionEnumerator, com::Exposes<IEnumVARIANT, IID_IEnumVARIANT>> {
  public:
   CollectionEnumerator(Microsoft::WRL::ComPtr<CollectionObject> collection, std::int64_t next);
 

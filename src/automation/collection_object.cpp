@@ -10,6 +10,15 @@
 
 namespace pallwick::automation {
 
+using com::ChangeType;
+using com::Guarded;
+using com::IsAbsent;
+using com::PeerPort;
+using com::ReportFailure;
+using com::StoreValue;
+using com::ValueOfVariant;
+using win32::Variant;
+
 namespace {
 
 // A position or a key, as a script gives it: text is a key, anything else a number.

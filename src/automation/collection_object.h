@@ -7,7 +7,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "com/own_objects.h"
 #include "component/collection/keyed_collection.h"
@@ -15,10 +15,10 @@
 namespace pallwick::automation {
 
 class CollectionObject final
-    : public ComObject<CollectionObject, DualInterface<ICollection, kIidCollection>,
-                       Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>,
+    : public com::ComObject<CollectionObject, com::DualInterface<ICollection, kIidCollection>,
+                            com::Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>,
       public Collection,
-      public ComPeer {
+      public com::ComPeer {
  public:
   CollectionObject() = default;
 
@@ -44,7 +44,7 @@ class CollectionObject final
  private:
   ~CollectionObject() override = default;
 
-  OwnObject<CollectionObject> own_{this};
+  com::OwnObject<CollectionObject> own_{this};
   KeyedCollection items_;
 };
 

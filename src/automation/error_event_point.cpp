@@ -6,10 +6,16 @@
 
 #include "com/com_object.h"
 #include "com/error_info.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 
 namespace pallwick::automation {
+
+using com::ConnectionEnumerator;
+using com::Exposes;
+using com::HeldCall;
+using com::QueryInterfaceOf;
+using com::SinkConnection;
 
 HRESULT ErrorEventPoint::QueryInterface(REFIID iid, void** result) {
   return QueryInterfaceOf<Exposes<IConnectionPoint, IID_IConnectionPoint>>(this, iid, result);

@@ -37,7 +37,7 @@ class ErrorEventPoint final : public IConnectionPoint {
   bool Connected(DWORD cookie) const;
 
   IConnectionPointContainer& container_;
-  std::vector<SinkConnection> connections_;
+  std::vector<com::SinkConnection> connections_;
   DWORD nextCookie_ = 1;
 };
 

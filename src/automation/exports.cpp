@@ -4,14 +4,22 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <string>
+
 #include "com/class_factory.h"
-#include "automation/guids.h"
+#include "com/error_info.h"
+#include "com/own_objects.h"
+#include "identity/guids.h"
 #include "automation/item_desc_object.h"
 #include "automation/module.h"
 #include "automation/registration/registration.h"
 #include "automation/tricks_object.h"
 
 using namespace pallwick::automation;
+using pallwick::kClsidItemDesc;
+using pallwick::kClsidTricks;
+using pallwick::com::ClassFactory;
+using pallwick::com::Guarded;
 
 #if defined(__GLIBCXX__)
 // GNU's C++ runtime allocates a reserve for exceptions thrown when memory runs out as the DLL loads,
@@ -24,9 +32,10 @@ void __freeres();
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) RememberModule(module);
   // Unloaded by FreeLibrary (not the process ending): let go of what a failed creation left cached,
-  // and of the runtime's reserve.
+  // of the table of objects a host unloads the library under, and of the runtime's reserve.
   if (reason == DLL_PROCESS_DETACH && !reserved) {
     ReleaseModuleState();
+    pallwick::com::own_objects::Discard();
 #if defined(__GLIBCXX__)
     __gnu_cxx::__freeres();
 #endif
@@ -47,6 +56,17 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* result) {
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-STDAPI DllRegisterServer() { return RegisterServer(); }
+namespace {
+// Registration applies to this very file, named by its full path.
+HRESULT ForThisFile(HRESULT (*apply)(const std::wstring& module) noexcept) {
+  return Guarded([apply] {
+    const std::wstring module = ModulePath();
+    if (module.empty()) return HRESULT_FROM_WIN32(GetLastError());
+    return apply(module);
+  });
+}
+}  // namespace
 
-STDAPI DllUnregisterServer() { return UnregisterServer(); }
+STDAPI DllRegisterServer() { return ForThisFile(RegisterServer); }
+
+STDAPI DllUnregisterServer() { return ForThisFile(UnregisterServer); }

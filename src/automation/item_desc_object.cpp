@@ -5,6 +5,10 @@
 
 namespace pallwick::automation {
 
+using com::PeerPort;
+using com::StoreValue;
+using com::ValueOfVariant;
+
 std::shared_ptr<ItemDesc> ItemDescObject::NewPeerPort() { return PeerPort<ItemDesc>(New()); }
 
 // A stored value may be a client's object: copying it out, and releasing the one a write replaces, run

@@ -6,7 +6,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "com/own_objects.h"
 #include "component/ports/item_desc.h"
@@ -14,9 +14,9 @@
 namespace pallwick::automation {
 
 class ItemDescObject final
-    : public ComObject<ItemDescObject, DualInterface<IItemDesc, kIidItemDesc>>,
+    : public com::ComObject<ItemDescObject, com::DualInterface<IItemDesc, kIidItemDesc>>,
       public ItemDesc,
-      public ComPeer {
+      public com::ComPeer {
  public:
   ItemDescObject() = default;
 
@@ -52,7 +52,7 @@ class ItemDescObject final
   HRESULT Read(ItemField field, VARIANT* result);
   HRESULT Write(ItemField field, VARIANT* value);
 
-  OwnObject<ItemDescObject> own_{this};
+  com::OwnObject<ItemDescObject> own_{this};
   ItemRecord record_;
 };
 

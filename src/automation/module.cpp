@@ -7,10 +7,13 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/win32/delayed_reader.h"
 #include "platform/win32/thread_pool.h"
 #include "platform/win32/win32_reader.h"
 #include "platform/win32/raii.h"
+
+#ifdef PALLWICK_BENCH_SWITCHES
+#include "bench/win32/delayed_reader.h"
+#endif
 
 namespace pallwick::automation {
 
@@ -86,6 +89,12 @@ std::wstring ModulePath() {
   }
 }
 
+}  // namespace pallwick::automation
+
+// What the COM plumbing asks of the server it is linked into (com/server_module.h).
+namespace pallwick::com {
+using namespace automation;
+
 void ObjectCreated() { ++g_objects; }
 
 void ObjectDestroyed() {
@@ -105,6 +114,10 @@ void LockModule(bool lock) {
     --g_locks;
 }
 
+}  // namespace pallwick::com
+
+namespace pallwick::automation {
+
 bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 
 void ReleaseModuleState() {
@@ -112,6 +125,11 @@ void ReleaseModuleState() {
   g_types.Release();
   g_read_ahead_pool.Close(false);  // under the loader lock
 }
+
+}  // namespace pallwick::automation
+
+namespace pallwick::com {
+using namespace automation;
 
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
   *result = nullptr;
@@ -136,13 +154,17 @@ HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
   return S_OK;
 }
 
+}  // namespace pallwick::com
+
+namespace pallwick::automation {
+
 // The file systems of the threads that have Tricks objects, found by thread. A holder keeps the very
 // state it took, so a release on another thread (which breaks the apartment rules, but hosts do it at
 // shutdown) frees that state and leaves the creating thread's own look-up correct. A thread's
 // identifier can return after the thread ends; the objects of an ended thread are never called again,
 // so a new thread sharing their state with them is harmless.
-namespace {
 #ifdef PALLWICK_BENCH_SWITCHES
+namespace {
 // The bench build's switches, read from the environment: PALLWICK_BENCH_SEQUENTIAL=1 reads nothing
 // ahead, PALLWICK_BENCH_LISTING_DELAY_MS=N waits N ms before every directory listing. A DLL built
 // otherwise has neither.
@@ -151,16 +173,18 @@ DWORD BenchSetting(const wchar_t* name) {
   const DWORD length = GetEnvironmentVariableW(name, text, 16);
   return length > 0 && length < 16 ? wcstoul(text, nullptr, 10) : 0;
 }
-#else
-DWORD BenchSetting(const wchar_t*) { return 0; }
-#endif
 }  // namespace
+#endif
 
 struct ThreadFiles {
   Win32Reader platform;
-  win32::DelayedReader delayed{platform, BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS")};
+#ifdef PALLWICK_BENCH_SWITCHES
+  bench::DelayedReader delayed{platform, BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS")};
   FileSystem files{BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS") ? static_cast<DirectoryReader&>(delayed) : platform,
                    BenchSetting(L"PALLWICK_BENCH_SEQUENTIAL") ? nullptr : &g_read_ahead_pool};
+#else
+  FileSystem files{platform, &g_read_ahead_pool};
+#endif
   DWORD thread = 0;
   long holders = 0;
   ThreadFiles* next = nullptr;

@@ -20,6 +20,14 @@
 
 namespace pallwick::automation {
 
+using win32::Bstr;
+using com::ConnectionPointEnumerator;
+using com::Guarded;
+using com::PeerInterface;
+using com::TextOfBstr;
+using com::TypeInfoOf;
+using com::VariantArgument;
+
 namespace {
 
 template <class>

@@ -8,7 +8,7 @@
 #include "com/com_object.h"
 #include "com/dual.h"
 #include "automation/error_event_point.h"
-#include "automation/guids.h"
+#include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "automation/module.h"
 #include "component/ports/object_factory.h"
@@ -17,10 +17,10 @@
 namespace pallwick::automation {
 
 class TricksObject final
-    : public ComObject<TricksObject, DualInterface<ITricks, kIidTricks>,
-                       Exposes<IConnectionPointContainer, IID_IConnectionPointContainer>,
-                       Exposes<IProvideClassInfo2, IID_IProvideClassInfo, IID_IProvideClassInfo2>,
-                       Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>,
+    : public com::ComObject<TricksObject, com::DualInterface<ITricks, kIidTricks>,
+                            com::Exposes<IConnectionPointContainer, IID_IConnectionPointContainer>,
+                            com::Exposes<IProvideClassInfo2, IID_IProvideClassInfo, IID_IProvideClassInfo2>,
+                            com::Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>,
       private ObjectFactory,
       private ErrorEventSink {
  public:

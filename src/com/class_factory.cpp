@@ -3,7 +3,7 @@
 #include "com/com_object.h"
 #include "com/server_module.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 HRESULT ClassFactory::QueryInterface(REFIID iid, void** result) {
   return QueryInterfaceOf<Exposes<IClassFactory, IID_IClassFactory>>(this, iid, result);
@@ -21,4 +21,4 @@ HRESULT ClassFactory::LockServer(BOOL lock) {
   return S_OK;
 }
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

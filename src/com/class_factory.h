@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <unknwn.h>
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 class ClassFactory final : public IClassFactory {
  public:
@@ -21,4 +21,4 @@ class ClassFactory final : public IClassFactory {
   Creator create_;
 };
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

@@ -16,7 +16,7 @@
 #include "com/server_module.h"
 #include "platform/win32/raii.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 // One interface of an object and the identifiers QueryInterface answers with it.
 template <class Interface, const IID&... Iids>
@@ -121,4 +121,4 @@ HRESULT PeerInterface(const std::shared_ptr<Port>& port, REFIID iid, void** resu
   return peer ? peer->Unknown()->QueryInterface(iid, result) : E_NOINTERFACE;
 }
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

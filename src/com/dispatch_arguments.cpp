@@ -4,7 +4,7 @@
 
 #include "com/variant_value.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 HRESULT CheckArguments(const DISPPARAMS& params, UINT* argumentError) {
   if ((params.cArgs > 0 && !params.rgvarg) || (params.cNamedArgs > 0 && !params.rgdispidNamedArgs) ||
@@ -95,4 +95,4 @@ PrivateArguments::~PrivateArguments() {
   for (VARIANT& copy : copies_) VariantClear(&copy);
 }
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

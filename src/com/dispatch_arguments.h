@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 // E_INVALIDARG for an argument or name array missing where its count says there is one;
 // DISP_E_BADVARTYPE, with `argumentError` set to its index, for an argument that is a reference with
@@ -58,4 +58,4 @@ class PrivateArguments {
   HRESULT status_ = S_OK;
 };
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

@@ -4,7 +4,7 @@
 #include "com/server_module.h"
 #include "com/variant_value.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 TypeInfoDispatch::TypeInfoDispatch(REFGUID iid) { TypeInfoOf(iid, &info_); }
 
@@ -58,4 +58,4 @@ HRESULT TypeInfoDispatch::Invoke(void* instance, DISPID id, REFIID riid, WORD fl
                                      argumentError);
 }
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

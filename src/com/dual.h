@@ -9,7 +9,7 @@
 #include "com/com_object.h"
 #include "com/dispatch_arguments.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 // The dispatch half of one object's dual interface.
 class TypeInfoDispatch {
@@ -57,4 +57,4 @@ class Dual : public Interface {
 template <class Interface, const GUID& Iid, const IID&... More>
 using DualInterface = Exposes<Dual<Interface, Iid>, IID_IDispatch, Iid, More...>;
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

@@ -7,7 +7,7 @@
 
 using Microsoft::WRL::ComPtr;
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 HRESULT HresultOfNumber(std::int32_t number) {
   if (number > 0 && number <= 0xFFFF) return MAKE_HRESULT(SEVERITY_ERROR, FACILITY_CONTROL, number);
@@ -59,4 +59,4 @@ ErrorRecord FailureOfCall(HRESULT hr, CallException& exception) {
   return failure;
 }
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

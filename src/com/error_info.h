@@ -8,11 +8,11 @@
 
 #include <new>
 
+#include "component/base/failures.h"
 #include "component/base/outcome.h"
-#include "component/tricks.h"
 #include "platform/win32/raii.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 // The HRESULT a script sees as error `number`: 0x800A0000 plus the number when it fits 16 bits.
 HRESULT HresultOfNumber(std::int32_t number);
@@ -48,4 +48,4 @@ HRESULT Guarded(Body&& body) noexcept {
   }
 }
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

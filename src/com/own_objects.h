@@ -5,12 +5,14 @@
 
 #include <unknwn.h>
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 namespace own_objects {
 void Enter(IUnknown* pointer, const void* kind);
 void Leave(IUnknown* pointer);
 bool Holds(IUnknown* pointer, const void* kind);
+// At unload: frees the table if objects the host never released are still in it.
+void Discard();
 }  // namespace own_objects
 
 // A member of `Object` that registers the object for as long as it lives. `Object::Primary` is the
@@ -39,4 +41,4 @@ class OwnObject {
   IUnknown* pointer_;
 };
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 // Counted by every COM object of the module while it lives, and by IClassFactory::LockServer.
 void ObjectCreated();
@@ -17,4 +17,4 @@ void LockModule(bool lock);
 // which ITypeInfo::Invoke calls through. Looked up once while objects live, then shared by them.
 HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result);
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

@@ -14,7 +14,7 @@
 
 #include "com/com_object.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 // One sink of a connection point: its cookie and the interface the events reach it through.
 using SinkConnection = std::pair<DWORD, Microsoft::WRL::ComPtr<IDispatch>>;
@@ -79,4 +79,4 @@ using ConnectionPointEnumerator = SnapshotEnumerator<IEnumConnectionPoints, IID_
                                                      Microsoft::WRL::ComPtr<IConnectionPoint>, IConnectionPoint*>;
 using ConnectionEnumerator = SnapshotEnumerator<IEnumConnections, IID_IEnumConnections, SinkConnection, CONNECTDATA>;
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

@@ -6,7 +6,7 @@
 
 #include "component/base/failures.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 namespace {
 
@@ -191,4 +191,4 @@ void VariantArgument::WriteBack() {
   }
 }
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

@@ -9,7 +9,7 @@
 #include "component/base/value.h"
 #include "platform/win32/raii.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 
 using win32::Bstr;
 using win32::Variant;
@@ -56,4 +56,4 @@ class VariantArgument {
   Value value_;
 };
 
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

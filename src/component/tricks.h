@@ -7,19 +7,13 @@
 
 #include "component/ports/item_desc.h"
 #include "component/ports/object_factory.h"
+#include "component/base/failures.h"
 #include "component/base/outcome.h"
 #include "component/base/value.h"
 #include "component/ports/collection.h"
 #include "component/files/file_system.h"
 
 namespace pallwick {
-
-// A failure whose number does not fit ErrorNum. Nothing was recorded; it ends the operation and
-// passes to its caller: a private operation's calling step records it, a public operation hands it
-// to the automation client as the call's error.
-struct EscapedFailure {
-  ErrorRecord failure;
-};
 
 class Tricks {
  public:

@@ -11,7 +11,7 @@
 
 #include "com/error_info.h"
 
-namespace pallwick::automation {
+namespace pallwick::com {
 namespace {
 
 using win32::Bstr;
@@ -68,4 +68,4 @@ TEST_F(FailureBoundary, GuardedTurnsEachExceptionIntoItsHresult) {
 }
 
 }  // namespace
-}  // namespace pallwick::automation
+}  // namespace pallwick::com

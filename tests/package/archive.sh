@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The release archive in a fresh prefix.
 #   archive.sh win64|win32 DIST WORK
-# 64-bit: the shipped DLLs carry no debug information but a link to their debug files; register.cmd
-# from a 64-bit prompt registers both builds, each in its own view, the end-to-end script suites pass
-# against them, and unregister.cmd from a 32-bit prompt (which reaches the 64-bit regsvr32 through
-# Sysnative) removes every key again.
+# 64-bit: the shipped DLLs carry no bench code and no debug information but a link to their debug
+# files; register.cmd from a 64-bit prompt registers both builds, each in its own view, the end-to-end
+# script suites pass against them, and unregister.cmd from a 32-bit prompt (which reaches the 64-bit
+# regsvr32 through Sysnative) removes every key again.
 # 32-bit: register.cmd registers the x86 build alone, and unregister.cmd removes it.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +41,7 @@ if [ "$kind" = win64 ]; then
   declare -A triple=([x86]=i686-w64-mingw32 [x64]=x86_64-w64-mingw32)
   for arch in x86 x64; do
     dll=$folder/$arch/Pallwick.dll
+    check "the $arch DLL holds no bench code" bash "$here/no_bench_code.sh" "$dll"
     check "the $arch DLL has no debug sections" bash -c "! '${triple[$arch]}-objdump' -h '$dll' | grep -q ' \.debug_'"
     "${triple[$arch]}-objcopy" --dump-section .gnu_debuglink="$work/$arch.debuglink" "$dll" "$work/$arch.unused"
     check "the $arch DLL links its debug file" test "$(head -c 14 "$work/$arch.debuglink")" = Pallwick.debug

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "com/error_info.h"
-#include "automation/guids.h"
-#include "automation/module.h"
+#include "identity/guids.h"
 #include "automation/registration/registration_table.h"
 #include "platform/win32/raii.h"
 
 namespace pallwick::automation {
+
+using com::Guarded;
 
 namespace {
 
@@ -120,9 +121,7 @@ bool CollectionInterfaceIsFree() {
   return true;
 }
 
-HRESULT Register() {
-  const std::wstring module = ModulePath();
-  if (module.empty()) return HRESULT_FROM_WIN32(GetLastError());
+HRESULT Register(const std::wstring& module) {
   if (HRESULT hr = WriteAll(ServerEntries(module)); FAILED(hr)) return hr;
   if (HRESULT hr = WriteAll(SharedEntries()); FAILED(hr)) return hr;
   if (CollectionInterfaceIsFree() || CollectionInterfaceIsOurs()) return WriteAll(CollectionInterfaceEntries());
@@ -132,9 +131,7 @@ HRESULT Register() {
 // Class and interface keys belong to this build's registry view (a 64-bit system keeps them apart for
 // 32-bit programs); programmatic identifiers and the type library key are shared by both builds and
 // stay while the other build's type library is still registered.
-HRESULT Unregister() {
-  const std::wstring module = ModulePath();
-  if (module.empty()) return HRESULT_FROM_WIN32(GetLastError());
+HRESULT Unregister(const std::wstring& module) {
   std::vector<std::wstring> trees;
   for (const RegisteredClass& entry : kRegisteredClasses)
     if (BelongsToFile(ClassServerKey(entry.clsid), module)) trees.push_back(ClassKey(entry.clsid));
@@ -158,7 +155,11 @@ HRESULT Unregister() {
 
 }  // namespace
 
-HRESULT RegisterServer() noexcept { return Guarded(Register); }
-HRESULT UnregisterServer() noexcept { return Guarded(Unregister); }
+HRESULT RegisterServer(const std::wstring& module) noexcept {
+  return Guarded([&] { return Register(module); });
+}
+HRESULT UnregisterServer(const std::wstring& module) noexcept {
+  return Guarded([&] { return Unregister(module); });
+}
 
 }  // namespace pallwick::automation

@@ -1,14 +1,16 @@
 #pragma once
 // What DllRegisterServer writes and DllUnregisterServer removes: the entries of the registration table
-// for this file. Unregistering takes away only what belongs to this very file: a class or type library
-// registered for a copy elsewhere stays, and so does another library's collection interface. Neither
-// lets an exception out.
+// for the server file `module` (a full path). Unregistering takes away only what belongs to that very
+// file: a class or type library registered for a copy elsewhere stays, and so does another library's
+// collection interface. Neither lets an exception out.
 
 #include <windows.h>
 
+#include <string>
+
 namespace pallwick::automation {
 
-HRESULT RegisterServer() noexcept;
-HRESULT UnregisterServer() noexcept;
+HRESULT RegisterServer(const std::wstring& module) noexcept;
+HRESULT UnregisterServer(const std::wstring& module) noexcept;
 
 }  // namespace pallwick::automation

@@ -2,7 +2,7 @@
 
 #include <objbase.h>
 
-#include "automation/guids.h"
+#include "identity/guids.h"
 
 namespace pallwick::automation {
 

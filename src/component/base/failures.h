@@ -40,4 +40,11 @@ std::u16string_view FailureText(std::int32_t number);
 // A failure with the conventional text, followed by ": " and the path when one is given.
 ErrorRecord Failure(std::int32_t number, std::u16string_view path = {});
 
+// A failure whose number does not fit ErrorNum. Nothing was recorded; it ends the operation and
+// passes to its caller: a private operation's calling step records it, a public operation hands it
+// to the automation client as the call's error.
+struct EscapedFailure {
+  ErrorRecord failure;
+};
+
 }  // namespace pallwick

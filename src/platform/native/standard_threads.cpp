@@ -44,11 +44,6 @@ bool StandardThreads::Run(std::function<void()> work) {
 
 std::unique_ptr<Monitor> StandardThreads::NewMonitor() { return std::make_unique<StandardMonitor>(); }
 
-std::size_t StandardThreads::Threads() {
-  std::lock_guard<std::mutex> hold(lock_);
-  return threads_.size();
-}
-
 void StandardThreads::Serve() {
   std::unique_lock<std::mutex> held(lock_);
   for (;;) {

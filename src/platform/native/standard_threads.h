@@ -26,8 +26,6 @@ class StandardThreads final : public WorkerThreads {
   bool Run(std::function<void()> work) override;
   std::unique_ptr<Monitor> NewMonitor() override;
 
-  std::size_t Threads();  // made so far
-
  private:
   void Serve();
 

@@ -1,9 +1,10 @@
 #pragma once
-// The identifiers clients, the registry and the type library know the component by.
+// The identifiers clients, the registry and the type library know the component by: the DLL's
+// classes, its registration and the build tools share them, and they include nothing of each other.
 
 #include <windows.h>
 
-namespace pallwick::automation {
+namespace pallwick {
 
 // {1DCEBD53-75D9-11D1-9765-00400530F526}, version 3.0
 inline constexpr GUID kLibraryId = {0x1DCEBD53, 0x75D9, 0x11D1, {0x97, 0x65, 0x00, 0x40, 0x05, 0x30, 0xF5, 0x26}};
@@ -24,4 +25,4 @@ inline constexpr GUID kLibraryIdStdOle = {0x00020430, 0x0000, 0x0000, {0xC0, 0x0
 // The automation marshaller, the proxy and stub of every dual and dispatch interface.
 inline constexpr GUID kClsidAutomationMarshaller = {0x00020424, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-}  // namespace pallwick::automation
+}  // namespace pallwick

@@ -1,13 +1,14 @@
 #pragma once
 // A reader that waits a fixed time before each directory listing of the reader inside: the bench's
 // model of a share, where every directory costs a round trip. The wait is the calling thread's own,
-// outside anything the platform serialises, as a network's would be.
+// outside anything the platform serialises, as a network's would be. Built into the DLL of the bench
+// builds only (PALLWICK_BENCH_SWITCHES).
 
 #include <windows.h>
 
 #include "component/ports/forwarding_reader.h"
 
-namespace pallwick::win32 {
+namespace pallwick::bench {
 
 class DelayedReader final : public ForwardingReader {
  public:
@@ -22,4 +23,4 @@ class DelayedReader final : public ForwardingReader {
   const DWORD delay_ms_;
 };
 
-}  // namespace pallwick::win32
+}  // namespace pallwick::bench
