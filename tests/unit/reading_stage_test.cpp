@@ -215,5 +215,42 @@ TEST(ReadingAheadStage, ReadsTheSubDirectoriesOfWhatItReadInTheWalksOrder) {
                                       u"C:\\r\\b\\", u"C:\\r\\b\\b1\\", u"C:\\r\\archived\\"}));
 }
 
+TEST(ReadingAheadStage, AWalkWithItsOwnDescentHasWhatItEntersReadWithItsMask) {
+  constexpr std::uint16_t kScanMask = mask::kFilesAndDirectories | 2;  // a mask of that walk's own
+  MemoryReader tree;
+  tree.RecordFacts(true);
+  tree.AddDirectory(u"C:\\r\\a\\ax", attribute::kDirectory | attribute::kReadOnly);
+  tree.AddDirectory(u"C:\\r\\ar", attribute::kDirectory | attribute::kArchive | attribute::kReadOnly);
+  tree.AddDirectory(u"C:\\r\\b");
+  RecordingReader log(tree);
+  HeldWorkers workers;
+  // Enters the directories whose name starts with "a", whatever else their attributes say, and only
+  // of its own reads.
+  WalkDescent descent{[](const Listing& listing, std::uint16_t mask) {
+                               std::vector<Text> entered;
+                               if (mask != kScanMask) return entered;
+                               for (const ListedEntry& entry : listing.entries)
+                                 if (entry.name.starts_with(u'a') && (entry.facts->attributes & attribute::kDirectory))
+                                   entered.push_back(listing.directory + entry.name + u'\\');
+                               return entered;
+                             },
+                             kScanMask};
+  ReadAhead ahead(log, workers, {8, 64, 1000, 0}, ShortNames::kRead, std::move(descent));
+  ahead.Learn(log.ReadListing(u"C:\\r\\", kScanMask, ShortNames::kRead), kScanMask);
+  log.ClearLog();
+  workers.RunAll();
+  std::vector<Text> order;
+  for (const auto& call : log.Calls()) {
+    order.push_back(call.argument);
+    EXPECT_EQ(call.short_names, ShortNames::kRead);
+  }
+  EXPECT_EQ(order, (std::vector<Text>{u"C:\\r\\a\\", u"C:\\r\\a\\ax\\", u"C:\\r\\ar\\"}));
+  EXPECT_EQ(ahead.ShortNamesFor(mask::kFilesAndDirectories), ShortNames::kLeftOut);
+  EXPECT_FALSE(ahead.Take(u"C:\\r\\a\\", mask::kFilesAndDirectories));  // not a read the stage made
+  std::optional<Outcome<Listing>> taken = ahead.Take(u"C:\\r\\a\\", kScanMask);
+  ASSERT_TRUE(taken && *taken);
+  EXPECT_EQ(taken->value().directory, u"C:\\r\\a\\");
+}
+
 }  // namespace
 }  // namespace pallwick::testing

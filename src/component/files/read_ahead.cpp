@@ -27,12 +27,12 @@ Text KeyOf(const Text& pattern, std::uint16_t mask) {
   return key += pattern;
 }
 
-// The walk enters the entries whose attributes say exactly 16 or 48; the listing's recorded facts
-// answer both of its looks. An entry without facts is left to the walk, which reads it itself.
-std::vector<Text> SubDirectoryPatterns(const Outcome<Listing>& read, std::uint16_t mask) {
+}  // namespace
+
+// The listing's recorded facts answer both of the walk's looks at an entry.
+std::vector<Text> PlainSubDirectories(const Listing& listing, std::uint16_t mask) {
   std::vector<Text> patterns;
-  if (mask != mask::kFilesAndDirectories || !read) return patterns;
-  const Listing& listing = read.value();
+  if (mask != mask::kFilesAndDirectories) return patterns;
   for (const ListedEntry& entry : listing.entries) {
     if (!entry.facts || entry.name == u"." || entry.name == u"..") continue;
     const std::uint32_t attributes = entry.facts->attributes;
@@ -42,15 +42,20 @@ std::vector<Text> SubDirectoryPatterns(const Outcome<Listing>& read, std::uint16
   return patterns;
 }
 
-}  // namespace
-
 struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
-  State(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names)
+  State(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names,
+        WalkDescent descent)
       : reader(reader),
         workers(workers),
         limits(limits),
         walk_short_names(walk_short_names),
+        descent(std::move(descent)),
         monitor(workers.NewMonitor()) {}
+
+  // What the walk will enter of `read`: nothing of a failed read.
+  std::vector<Text> Entered(const Outcome<Listing>& read, std::uint16_t mask) const {
+    return read ? descent.enter(read.value(), mask) : std::vector<Text>();
+  }
 
   // Everything below runs under the monitor's lock.
 
@@ -123,13 +128,14 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
       monitor->Unlock();
       Outcome<Listing> read =
           reader.ReadListing(planned->pattern, planned->mask, ShortNamesFor(planned->mask));
+      std::vector<Text> entered = Entered(read, planned->mask);
       monitor->Lock();
       --reading;
       if (!planned->dropped) {
         ++ready;
         planned->entries = read ? read.value().entries.size() : 0;
         entries_ready += planned->entries;
-        Insert(std::next(planned->place), SubDirectoryPatterns(read, planned->mask), mask::kFilesAndDirectories);
+        Insert(std::next(planned->place), entered, descent.mask);
         planned->read = std::move(read);
         planned->phase = PlannedRead::Phase::Read;
       }
@@ -140,13 +146,14 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   }
 
   ShortNames ShortNamesFor(std::uint16_t mask) const {
-    return mask == mask::kFilesAndDirectories ? walk_short_names : ShortNames::kLeftOut;
+    return mask == descent.mask ? walk_short_names : ShortNames::kLeftOut;
   }
 
   DirectoryReader& reader;
   WorkerThreads& workers;
   const Limits limits;
   const ShortNames walk_short_names;
+  const WalkDescent descent;
   const std::unique_ptr<Monitor> monitor;
   PlannedReads plan;  // the reads the walk is expected to ask for, in its order
   std::unordered_map<Text, std::shared_ptr<PlannedRead>> by_key;
@@ -159,8 +166,9 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   bool stopped = false;
 };
 
-ReadAhead::ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names)
-    : state_(std::make_shared<State>(reader, workers, limits, walk_short_names)) {}
+ReadAhead::ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names,
+                     WalkDescent descent)
+    : state_(std::make_shared<State>(reader, workers, limits, walk_short_names, std::move(descent))) {}
 
 ShortNames ReadAhead::ShortNamesFor(std::uint16_t mask) const { return state_->ShortNamesFor(mask); }
 
@@ -203,8 +211,9 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
 
 void ReadAhead::Learn(const Outcome<Listing>& read, std::uint16_t mask) {
   State& state = *state_;
+  const std::vector<Text> entered = state.Entered(read, mask);
   Locked hold(*state.monitor);
-  state.Insert(state.plan.begin(), SubDirectoryPatterns(read, mask), mask::kFilesAndDirectories);
+  state.Insert(state.plan.begin(), entered, state.descent.mask);
   state.StartReaders();
 }
 
