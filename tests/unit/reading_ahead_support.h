@@ -77,16 +77,17 @@ class EagerWorkers final : public WorkerThreads {
   class EagerMonitor final : public Monitor {
    public:
     explicit EagerMonitor(EagerWorkers& workers) : workers_(workers) {}
-    void Lock() override { lock_.lock(); }
-    void Unlock() override {
+    void WakeAll() override {}
+
+   private:
+    void Acquire() override { lock_.lock(); }
+    void Release() override {
       lock_.unlock();
       workers_.RunPending();
     }
     // Nothing is ever read while the calling thread waits: there is no other thread.
-    void Wait() override { std::abort(); }
-    void WakeAll() override {}
+    void Sleep() override { std::abort(); }
 
-   private:
     EagerWorkers& workers_;
     std::mutex lock_;
   };

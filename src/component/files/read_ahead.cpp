@@ -117,26 +117,36 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     if (readers_allowed > 1 && 2 * ready >= limits.directories) --readers_allowed;
   }
 
+  // A worker's read, made without the lock: the listing and what the walk will enter of it.
+  struct Finished {
+    Outcome<Listing> read;
+    std::vector<Text> entered;
+  };
+  Finished Read(const PlannedRead& planned) const {
+    Outcome<Listing> read = reader.ReadListing(planned.pattern, planned.mask, ShortNamesFor(planned.mask));
+    std::vector<Text> entered = Entered(read, planned.mask);
+    return {std::move(read), std::move(entered)};
+  }
+
   // A worker's turn: reads planned listings until there is none it may start.
   void Work() {
-    Locked hold(*monitor);
+    MonitorLock held = monitor->Lock();
     while (readers_running <= readers_allowed) {
       std::shared_ptr<PlannedRead> planned = NextToRead();
       if (!planned) break;
       planned->phase = PlannedRead::Phase::Reading;
       ++reading;
-      monitor->Unlock();
-      Outcome<Listing> read =
-          reader.ReadListing(planned->pattern, planned->mask, ShortNamesFor(planned->mask));
-      std::vector<Text> entered = Entered(read, planned->mask);
-      monitor->Lock();
+      Finished finished = [&] {
+        MonitorUnlock alone(held);
+        return Read(*planned);
+      }();
       --reading;
       if (!planned->dropped) {
         ++ready;
-        planned->entries = read ? read.value().entries.size() : 0;
+        planned->entries = finished.read ? finished.read.value().entries.size() : 0;
         entries_ready += planned->entries;
-        Insert(std::next(planned->place), entered, descent.mask);
-        planned->read = std::move(read);
+        Insert(std::next(planned->place), finished.entered, descent.mask);
+        planned->read = std::move(finished.read);
         planned->phase = PlannedRead::Phase::Read;
       }
       monitor->WakeAll();
@@ -174,16 +184,16 @@ ShortNames ReadAhead::ShortNamesFor(std::uint16_t mask) const { return state_->S
 
 ReadAhead::~ReadAhead() {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   state.stopped = true;
   state.DropAll();
   // A worker that has not started yet finds the stage stopped and never calls the reader.
-  while (state.reading > 0) state.monitor->Wait();
+  while (state.reading > 0) state.monitor->Wait(held);
 }
 
 std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16_t mask) {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   ++state.asked;
   auto found = state.by_key.find(KeyOf(pattern, mask));
   if (found == state.by_key.end()) return std::nullopt;
@@ -197,7 +207,7 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
     case PlannedRead::Phase::Reading:
       state.Grow();
       state.StartReaders();
-      while (planned->phase == PlannedRead::Phase::Reading) state.monitor->Wait();
+      while (planned->phase == PlannedRead::Phase::Reading) state.monitor->Wait(held);
       [[fallthrough]];
     case PlannedRead::Phase::Read:
       taken = std::move(planned->read);
@@ -212,14 +222,14 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
 void ReadAhead::Learn(const Outcome<Listing>& read, std::uint16_t mask) {
   State& state = *state_;
   const std::vector<Text> entered = state.Entered(read, mask);
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   state.Insert(state.plan.begin(), entered, state.descent.mask);
   state.StartReaders();
 }
 
 void ReadAhead::Plan(const std::vector<Text>& patterns, std::uint16_t mask) {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   state.DropAll();
   state.Insert(state.plan.end(), patterns, mask);
   state.StartReaders();
@@ -227,7 +237,7 @@ void ReadAhead::Plan(const std::vector<Text>& patterns, std::uint16_t mask) {
 
 ReadAhead::Holding ReadAhead::Held() const {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   return {state.reading + state.ready, state.entries_ready, state.readers_allowed};
 }
 
