@@ -8,13 +8,17 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
+#include "component/base/failures.h"
 #include "component/ports/forwarding_reader.h"
 #include "component/files/read_ahead.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
 #include "platform/native/standard_threads.h"
+#include "reading_ahead_support.h"
 #include "support/value_printer.h"
 
 namespace pallwick::testing {
@@ -250,6 +254,50 @@ TEST(ReadingAheadStage, AWalkWithItsOwnDescentHasWhatItEntersReadWithItsMask) {
   std::optional<Outcome<Listing>> taken = ahead.Take(u"C:\\r\\a\\", kScanMask);
   ASSERT_TRUE(taken && *taken);
   EXPECT_EQ(taken->value().directory, u"C:\\r\\a\\");
+}
+
+TEST(ReadingAheadStage, AThrowDuringAWorkersReadIsThatListingsOutcomeWhenTheWalkReachesIt) {
+  struct Case {
+    const char* name;
+    bool by_descent;  // thrown while choosing what to enter, not by the reader
+    std::function<void()> thrower;
+    std::optional<ErrorRecord> failure;  // none: the exception goes on from the walk's call
+  };
+  const Case cases[] = {
+      {"reader out of memory", false, [] { throw std::bad_alloc(); }, Failure(failure::kOutOfMemory)},
+      {"descent out of memory", true, [] { throw std::bad_alloc(); }, Failure(failure::kOutOfMemory)},
+      {"reader's own exception", false, [] { throw std::runtime_error("reader"); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t(3, 1);
+    const Text thrown_at = Child(1) + u"\\";
+    ThrowingReader reader(t.log, c.by_descent ? Text() : thrown_at, c.thrower);
+    WalkDescent descent;
+    if (c.by_descent)
+      descent.enter = [&](const Listing& listing, std::uint16_t mask) {
+        if (listing.directory == thrown_at) c.thrower();
+        return PlainSubDirectories(listing, mask);
+      };
+    HeldWorkers workers;
+    ReadAhead ahead(reader, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut, std::move(descent));
+    t.Start(ahead);
+    workers.RunAll();
+    ASSERT_EQ(ahead.Held().directories, 3u);
+    std::optional<Outcome<Listing>> taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories);
+    ASSERT_TRUE(taken && *taken);
+    if (c.failure) {
+      taken = ahead.Take(thrown_at, mask::kFilesAndDirectories);
+      ASSERT_TRUE(taken && !*taken);
+      EXPECT_EQ(taken->error(), *c.failure);
+    } else {
+      EXPECT_THROW(ahead.Take(thrown_at, mask::kFilesAndDirectories), std::runtime_error);
+    }
+    taken = ahead.Take(Child(2) + u"\\", mask::kFilesAndDirectories);
+    ASSERT_TRUE(taken && *taken);
+    EXPECT_EQ(taken->value().entries.size(), 3u);
+    EXPECT_EQ(ahead.Held().directories, 0u);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "component/files/read_ahead.h"
 
 #include <algorithm>
+#include <exception>
 #include <list>
+#include <new>
 #include <unordered_map>
 #include <utility>
+
+#include "component/base/failures.h"
 
 namespace pallwick {
 
@@ -13,8 +17,10 @@ struct PlannedRead {
   enum class Phase { Planned, Reading, Read };
   Text pattern;
   std::uint16_t mask;
+  Text key;  // in by_key
   Phase phase = Phase::Planned;
   std::optional<Outcome<Listing>> read;
+  std::exception_ptr thrown;  // instead of `read`, by a read on a worker
   std::size_t entries = 0;  // of `read`
   bool dropped = false;  // out of the plan: a read in flight is thrown away
   std::list<std::shared_ptr<PlannedRead>>::iterator place;
@@ -25,6 +31,17 @@ using PlannedReads = std::list<std::shared_ptr<PlannedRead>>;
 Text KeyOf(const Text& pattern, std::uint16_t mask) {
   Text key(1, static_cast<char16_t>(mask));
   return key += pattern;
+}
+
+// What a worker's read that threw gives the walk when it reaches that listing: a shortage of memory
+// is the listing's failure; any other exception goes on from the walk's own call, as it would from
+// a read the walk made itself.
+Outcome<Listing> FailureOf(std::exception_ptr thrown) {
+  try {
+    std::rethrow_exception(std::move(thrown));
+  } catch (const std::bad_alloc&) {
+    return Failure(failure::kOutOfMemory);
+  }
 }
 
 }  // namespace
@@ -59,14 +76,16 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
 
   // Everything below runs under the monitor's lock.
 
+  // A throw (of memory) leaves the reads planned so far in the plan and each key of by_key with its read.
   void Insert(PlannedReads::iterator before, const std::vector<Text>& patterns, std::uint16_t mask) {
     for (const Text& pattern : patterns) {
-      auto planned = std::make_shared<PlannedRead>();
-      planned->pattern = pattern;
-      planned->mask = mask;
+      PlannedReads made;
+      made.push_back(std::make_shared<PlannedRead>(PlannedRead{pattern, mask, KeyOf(pattern, mask)}));
+      const std::shared_ptr<PlannedRead>& planned = made.front();
       // A directory reached twice (through a link, say) is read ahead once, at its first place.
-      if (!by_key.emplace(KeyOf(pattern, mask), planned).second) continue;
-      planned->place = plan.insert(before, planned);
+      if (!by_key.emplace(planned->key, planned).second) continue;
+      planned->place = made.begin();
+      plan.splice(before, made);  // throws nothing; `place` goes along
     }
   }
 
@@ -77,7 +96,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     }
     planned->dropped = true;
     planned->read.reset();
-    by_key.erase(KeyOf(planned->pattern, planned->mask));
+    planned->thrown = nullptr;
+    by_key.erase(planned->key);
     plan.erase(planned->place);
   }
 
@@ -101,11 +121,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   void StartReaders() {
     if (asked < limits.alone) return;
     while (readers_running < readers_allowed && NextToRead()) {
-      ++readers_running;
-      if (!workers.Run([state = shared_from_this()] { state->Work(); })) {
-        --readers_running;
-        return;
-      }
+      if (!workers.Run([state = shared_from_this()] { state->Work(); })) return;
+      ++readers_running;  // under the lock, so before the work can look
     }
   }
 
@@ -117,19 +134,42 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     if (readers_allowed > 1 && 2 * ready >= limits.directories) --readers_allowed;
   }
 
-  // A worker's read, made without the lock: the listing and what the walk will enter of it.
+  // A worker's read, made without the lock: the listing and what the walk will enter of it, or what
+  // either threw.
   struct Finished {
-    Outcome<Listing> read;
+    std::optional<Outcome<Listing>> read;
     std::vector<Text> entered;
+    std::exception_ptr thrown;
   };
-  Finished Read(const PlannedRead& planned) const {
-    Outcome<Listing> read = reader.ReadListing(planned.pattern, planned.mask, ShortNamesFor(planned.mask));
-    std::vector<Text> entered = Entered(read, planned.mask);
-    return {std::move(read), std::move(entered)};
+  Finished Read(const PlannedRead& planned) const noexcept {
+    Finished finished;
+    try {
+      finished.read = reader.ReadListing(planned.pattern, planned.mask, ShortNamesFor(planned.mask));
+      finished.entered = Entered(*finished.read, planned.mask);
+    } catch (...) {
+      finished.read.reset();
+      finished.thrown = std::current_exception();
+    }
+    return finished;
   }
 
-  // A worker's turn: reads planned listings until there is none it may start.
-  void Work() {
+  // A read the walk has not passed by yet: held for the walk, and its sub-directories planned next.
+  void Settle(PlannedRead& planned, Finished finished) noexcept {
+    ++ready;
+    planned.entries = finished.read && *finished.read ? finished.read->value().entries.size() : 0;
+    entries_ready += planned.entries;
+    planned.read = std::move(finished.read);
+    planned.thrown = std::move(finished.thrown);
+    planned.phase = PlannedRead::Phase::Read;
+    try {
+      Insert(std::next(planned.place), finished.entered, descent.mask);
+    } catch (...) {
+      // Out of memory: what is not planned the walk reads itself.
+    }
+  }
+
+  // A worker's turn: reads planned listings until there is none it may start. Nothing escapes it.
+  void Work() noexcept {
     MonitorLock held = monitor->Lock();
     while (readers_running <= readers_allowed) {
       std::shared_ptr<PlannedRead> planned = NextToRead();
@@ -141,14 +181,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
         return Read(*planned);
       }();
       --reading;
-      if (!planned->dropped) {
-        ++ready;
-        planned->entries = finished.read ? finished.read.value().entries.size() : 0;
-        entries_ready += planned->entries;
-        Insert(std::next(planned->place), finished.entered, descent.mask);
-        planned->read = std::move(finished.read);
-        planned->phase = PlannedRead::Phase::Read;
-      }
+      if (!planned->dropped) Settle(*planned, std::move(finished));
       monitor->WakeAll();
     }
     --readers_running;
@@ -200,6 +233,7 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
   const std::shared_ptr<PlannedRead> planned = found->second;
   while (state.plan.front() != planned) state.Drop(state.plan.front());
   std::optional<Outcome<Listing>> taken;
+  std::exception_ptr thrown;
   switch (planned->phase) {
     case PlannedRead::Phase::Planned:  // the walk has caught up with the readers: it reads itself
       state.Grow();
@@ -211,11 +245,13 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
       [[fallthrough]];
     case PlannedRead::Phase::Read:
       taken = std::move(planned->read);
+      thrown = std::move(planned->thrown);
       break;
   }
   state.Drop(planned);
-  if (taken) state.Shrink();
+  if (taken || thrown) state.Shrink();
   state.StartReaders();
+  if (thrown) return FailureOf(std::move(thrown));
   return taken;
 }
 
