@@ -170,6 +170,19 @@ TEST(ReadingAheadStage, NoWorkerStartsBeforeTheWalkHasAskedForItsFirstListings) 
   EXPECT_FALSE(stage.workers.held.empty());
 }
 
+TEST(ReadingAheadStage, OneReaderJoinsAfterTheWalksFirstListingsAndMoreOnlyWhileTheWalkWaits) {
+  HeldStage stage(20, 0, {8, 64, 1000, 3});
+  auto& [t, workers, ahead] = stage;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(stage.Take(i));  // read alone: the walk waited for no reader
+  EXPECT_EQ(ahead.Held().readers_allowed, 1u);
+  EXPECT_EQ(workers.held.size(), 1u);
+  EXPECT_FALSE(stage.Take(3));  // the one reader has not begun: the walk reads and waits itself
+  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+  workers.RunAll();
+  for (int i = 4; i < 8; ++i) ASSERT_TRUE(stage.Take(i));  // there when asked for
+  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+}
+
 TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
   HeldStage stage(100, 0, {8, 8, 100000, 0});
   auto& [t, workers, ahead] = stage;

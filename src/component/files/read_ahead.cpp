@@ -126,7 +126,11 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     }
   }
 
-  void Grow() { readers_allowed = std::min(readers_allowed + 1, limits.readers); }
+  // The walk waits for a listing: one more reader, once readers could have been reading, so that the
+  // listings the walk reads alone do not count.
+  void Grow() {
+    if (asked > limits.alone) readers_allowed = std::min(readers_allowed + 1, limits.readers);
+  }
 
   // A listing was waiting for the walk: while half the window waits too, the walk is the bottleneck
   // and one reader steps back.
