@@ -3,11 +3,13 @@
 // reader keeps its log unguarded and workers call it from their own threads; a reader that throws;
 // workers that run as soon as the stage lets go of its lock.
 
+#include <cstddef>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "component/ports/directory_reader.h"
@@ -30,6 +32,11 @@ class SerialisedReader final : public DirectoryReader {
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
     std::lock_guard<std::mutex> hold(lock_);
     return inner_.ReadListing(pattern, mask, short_names);
+  }
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return inner_.ReadListingWithin(pattern, mask, short_names, most_entries);
   }
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override {
     std::lock_guard<std::mutex> hold(lock_);
@@ -73,6 +80,11 @@ class ThrowingReader final : public ForwardingReader {
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
     if (pattern == pattern_) thrower_();
     return ForwardingReader::ReadListing(pattern, mask, short_names);
+  }
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
+    if (pattern == pattern_) thrower_();
+    return ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
   }
 
  private:

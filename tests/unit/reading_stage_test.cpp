@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <new>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "component/base/failures.h"
 #include "component/ports/forwarding_reader.h"
@@ -47,17 +50,23 @@ class HeldWorkers final : public WorkerThreads {
   StandardThreads threads_;
 };
 
-// A reader whose reads of sub-directories each wait until the test opens the gate; it counts the
-// reads that have arrived.
+// A reader whose reads ahead each wait until the test opens the gate, but for those it lets through;
+// it counts the reads that have arrived.
 class GatedReader final : public ForwardingReader {
  public:
   using ForwardingReader::ForwardingReader;
-  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
     std::unique_lock<std::mutex> held(lock_);
     ++arrived_;
     changed_.notify_all();
-    changed_.wait(held, [this] { return open_; });
-    return ForwardingReader::ReadListing(pattern, mask, short_names);  // one at a time: the log is unguarded
+    changed_.wait(held, [&] { return open_ || let_through_.count(pattern) > 0; });
+    // One at a time: the log is unguarded.
+    return ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
+  }
+  void LetThrough(const Text& pattern) {
+    std::lock_guard<std::mutex> held(lock_);
+    let_through_.insert(pattern);
   }
   void AwaitArrivals(std::size_t count) {
     std::unique_lock<std::mutex> held(lock_);
@@ -74,6 +83,7 @@ class GatedReader final : public ForwardingReader {
   std::condition_variable changed_;
   std::size_t arrived_ = 0;
   bool open_ = false;
+  std::set<Text> let_through_;
 };
 
 Text Child(int i) { return u"C:\\r\\d" + Text(1, static_cast<char16_t>(u'A' + i / 26)) + Text(1, static_cast<char16_t>(u'a' + i % 26)); }
@@ -195,11 +205,69 @@ TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
 }
 
 TEST(ReadingAheadStage, StopsReadingOnceTheEntriesHeldReachTheirBound) {
-  HeldStage stage(100, 5, {8, 64, 12, 0});  // each listing: ".", ".." and five files
+  HeldStage stage(100, 5, {2, 64, 14, 0});  // each listing: ".", ".." and five files
   auto& [t, workers, ahead] = stage;
   workers.RunAll();
   EXPECT_EQ(t.Reads(), 1u + 2u);
   EXPECT_EQ(ahead.Held().entries, 14u);
+}
+
+TEST(ReadingAheadStage, AListingLargerThanAReadsShareOfTheEntriesIsLeftToTheWalk) {
+  MemoryReader tree;
+  tree.RecordFacts(true);
+  const std::pair<const char16_t*, int> sizes[] = {{u"C:\\r\\a", 8}, {u"C:\\r\\big", 9}, {u"C:\\r\\c", 1}};
+  for (const auto& [dir, files] : sizes) {
+    tree.AddDirectory(dir);
+    for (int f = 0; f < files; ++f) tree.AddFile(dir + Text(u"\\f") + static_cast<char16_t>(u'a' + f));
+  }
+  RecordingReader log(tree);
+  HeldWorkers workers;
+  ReadAhead ahead(log, workers, {2, 64, 20, 0}, ShortNames::kLeftOut);  // a read's share: 10 entries
+  ahead.Learn(log.ReadListing(u"C:\\r\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
+  workers.RunAll();
+  EXPECT_EQ(log.CountCalls(Service::ReadListing), 1u + 3u);
+  EXPECT_LE(ahead.Held().entries, 20u);
+  for (const auto& [dir, files] : sizes) {
+    SCOPED_TRACE(files);
+    std::optional<Outcome<Listing>> taken = ahead.Take(dir + Text(u"\\"), mask::kFilesAndDirectories);
+    if (files == 9) {
+      EXPECT_FALSE(taken);  // eleven entries
+    } else {
+      ASSERT_TRUE(taken && *taken);
+      EXPECT_EQ(taken->value().entries.size(), 2u + files);
+    }
+  }
+}
+
+// Waits, ten seconds at most, until `done` says so.
+template <class Done>
+bool Eventually(Done done) {
+  for (int waited = 0; waited < 10000; ++waited) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
+  Tree t(6, 2);  // each listing: four entries
+  GatedReader gate(t.log);
+  gate.LetThrough(Child(1) + u"\\");
+  StandardThreads threads;
+  {
+    ReadAhead ahead(gate, threads, {2, 64, 8, 0}, ShortNames::kLeftOut);  // a read's share: four
+    t.Start(ahead);
+    gate.AwaitArrivals(1);  // the one reader is in the first sub-directory's read
+    std::thread walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    // The waiting walk adds a second reader; it reads the second sub-directory and may read no more
+    // while the first read is under way: four held, four in flight.
+    gate.AwaitArrivals(2);
+    EXPECT_TRUE(Eventually([&] { return ahead.Held().readers_running == 1; }));
+    EXPECT_EQ(ahead.Held().entries, 8u);
+    EXPECT_EQ(ahead.Held().directories, 2u);
+    gate.Open();
+    walk.join();
+  }
 }
 
 TEST(ReadingAheadStage, TheDirectoriesTheWalkPassesByAndAReplacedPlanAreFreed) {

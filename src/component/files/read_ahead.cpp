@@ -105,11 +105,17 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     while (!plan.empty()) Drop(plan.front());
   }
 
+  // What one read ahead may list: an equal part of the entries that may be held, one for each of the
+  // most readers, so that they can all read at once within the bound.
+  std::size_t Share() const { return std::max<std::size_t>(1, limits.entries / std::max<std::size_t>(1, limits.readers)); }
+
   // The first planned read a worker may start: among the next `directories` reads of the plan, since
   // the sub-directories a read finds go before the reads planned after it, and within the bounds of
-  // what may be held, which leave room for reads pushed back that way.
+  // what may be held, which leave room for reads pushed back that way. The reads in flight count with
+  // the whole of their share.
   std::shared_ptr<PlannedRead> NextToRead() const {
-    if (stopped || reading + ready >= kHeldPerWindow * limits.directories || entries_ready >= limits.entries)
+    if (stopped || reading + ready >= kHeldPerWindow * limits.directories ||
+        entries_ready + reading * Share() + Share() > limits.entries)
       return nullptr;
     std::size_t position = 0;
     for (auto planned = plan.begin(); planned != plan.end() && position < limits.directories; ++planned, ++position)
@@ -139,7 +145,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   }
 
   // A worker's read, made without the lock: the listing and what the walk will enter of it, or what
-  // either threw.
+  // either threw; nothing of a listing larger than the read's share, which is left to the walk.
   struct Finished {
     std::optional<Outcome<Listing>> read;
     std::vector<Text> entered;
@@ -148,8 +154,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   Finished Read(const PlannedRead& planned) const noexcept {
     Finished finished;
     try {
-      finished.read = reader.ReadListing(planned.pattern, planned.mask, ShortNamesFor(planned.mask));
-      finished.entered = Entered(*finished.read, planned.mask);
+      finished.read = reader.ReadListingWithin(planned.pattern, planned.mask, ShortNamesFor(planned.mask), Share());
+      if (finished.read) finished.entered = Entered(*finished.read, planned.mask);
     } catch (...) {
       finished.read.reset();
       finished.thrown = std::current_exception();
@@ -278,7 +284,8 @@ void ReadAhead::Plan(const std::vector<Text>& patterns, std::uint16_t mask) {
 ReadAhead::Holding ReadAhead::Held() const {
   State& state = *state_;
   MonitorLock held = state.monitor->Lock();
-  return {state.reading + state.ready, state.entries_ready, state.readers_allowed};
+  return {state.reading + state.ready, state.entries_ready + state.reading * state.Share(), state.readers_allowed,
+          state.readers_running};
 }
 
 }  // namespace pallwick

@@ -7,7 +7,8 @@
 //
 // It adapts: one reader reads ahead at first, and one more joins each time the walk has to wait for a
 // listing, up to a bound; readers step back while listings wait for the walk. It is bounded: at most
-// so many directories, and so many entries, are held ahead of the walk; stopping frees them.
+// so many directories, and so many entries, are held ahead of the walk or being read, each read
+// within its share of the entries (a larger listing is left to the walk); stopping frees them.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +40,9 @@ class ReadAhead {
   struct Limits {
     std::size_t readers = 8;        // workers reading at once
     std::size_t directories = 64;   // how far down the plan workers read; four times as many are held at most
-    std::size_t entries = 16384;    // entries of the listings read, not yet taken
+    // Entries of the listings read and not yet taken, with a share of `entries / readers` for each read
+    // in flight: a listing larger than its share is left to the walk.
+    std::size_t entries = 16384;
     // Listings the walk asks for before any worker starts: a walk of a few directories is over
     // sooner than a worker would begin.
     std::size_t alone = 8;
@@ -47,8 +50,9 @@ class ReadAhead {
   // What the stage holds and runs at the moment.
   struct Holding {
     std::size_t directories = 0;  // read or being read, not yet taken
-    std::size_t entries = 0;
+    std::size_t entries = 0;      // as counted against the bound
     std::size_t readers_allowed = 0;
+    std::size_t readers_running = 0;  // handed to the workers, not yet finished
   };
 
   // The walk's reads with the descent's mask ask for short names as `walk_short_names` says; every
