@@ -124,6 +124,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   }
   static constexpr std::size_t kHeldPerWindow = 4;
 
+  // Only on the calling thread (WorkerThreads::Run): a worker ends its turn and never starts another.
   void StartReaders() {
     if (asked < limits.alone) return;
     while (readers_running < readers_allowed && NextToRead()) {

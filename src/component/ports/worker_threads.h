@@ -66,7 +66,10 @@ inline MonitorUnlock::~MonitorUnlock() { monitor_.Acquire(); }
 
 class WorkerThreads {
  public:
-  // Runs `work` once on a worker thread, soon. False when no worker can be had.
+  // Runs `work` once on a worker thread, soon. False when no worker can be had. Called only by the
+  // thread whose call the work serves, never by work itself, so that a pool may take what that
+  // thread acts as (its impersonation token, its file-system redirection) here and give it to the
+  // work for as long as it runs.
   virtual bool Run(std::function<void()> work) = 0;
   virtual std::unique_ptr<Monitor> NewMonitor() = 0;
 
