@@ -32,6 +32,7 @@ DEEP_DEPTH, DEEP_FAN_OUT, DEEP_FILES = 5, 6, 8
 WIDE_ENTRIES = 4000
 FLAT_FILES = 100_000
 MILLION_DIRS, MILLION_FILES = 1000, 1000  # files in each directory
+BROAD_DIRS, BROAD_FILES = 20, 50_000  # listings larger than what may be read ahead
 
 
 def deep_file_name(i):
@@ -67,18 +68,26 @@ def make_flat(root):
         (root / f"file{i:06}.txt").write_bytes(b"f" * flat_length(i))
 
 
-def make_million(root):
-    # Empty files: the tree costs inodes and directory blocks, no data.
-    root.mkdir()
-    for d in range(MILLION_DIRS):
-        directory = root / f"dir{d:03}"
-        directory.mkdir()
-        for i in range(MILLION_FILES):
-            (directory / f"file{i:03}.{'txt' if i % 2 else 'dat'}").touch()
+def directories_of_files(dirs, file_names):
+    """Makes a tree of `dirs` directories, each holding the empty files `file_names`: the tree costs
+    inodes and directory blocks, no data."""
+    def make(root):
+        root.mkdir()
+        width = len(str(dirs - 1))
+        for d in range(dirs):
+            directory = root / f"dir{d:0{width}}"
+            directory.mkdir()
+            for name in file_names:
+                (directory / name).touch()
+    return make
 
 
-TREES = {"deep": make_deep, "wide": make_wide, "flat": make_flat, "million": make_million}
-WITHOUT_FSO = {"million"}  # the FileSystemObject walk of 10^6 files would take most of a round
+make_million = directories_of_files(MILLION_DIRS, [f"file{i:03}.{'txt' if i % 2 else 'dat'}" for i in range(MILLION_FILES)])
+make_broad = directories_of_files(BROAD_DIRS, [f"file{i:05}.txt" for i in range(BROAD_FILES)])
+
+
+TREES = {"deep": make_deep, "wide": make_wide, "flat": make_flat, "million": make_million, "broad": make_broad}
+WITHOUT_FSO = {"million", "broad"}  # the FileSystemObject walk of 10^6 files would take most of a round
 
 DEEP_DIRS = sum(DEEP_FAN_OUT**level for level in range(DEEP_DEPTH + 1))  # 9,331 with the top
 EXPECTED = {
@@ -99,6 +108,8 @@ EXPECTED = {
     ("flat", "GetProperties"): str(sum(flat_length(i) for i in range(FLAT_FILES))),
     ("million", "raw"): f"dirs={MILLION_DIRS} files={MILLION_DIRS * MILLION_FILES}",
     ("million", "FileScanRecursive *.*"): str(MILLION_DIRS * MILLION_FILES),
+    ("broad", "raw"): f"dirs={BROAD_DIRS} files={BROAD_DIRS * BROAD_FILES}",
+    ("broad", "DirScanRecursive"): str(BROAD_DIRS),
 }
 
 
@@ -237,7 +248,8 @@ VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},
 VARIANT_RUNS = {("deep", "DirScanRecursive"): ["sequential", "1 ms", "1 ms sequential"],
                 ("deep", "FileScanRecursive *.*"): ["sequential", "1 ms", "1 ms sequential"],
                 ("deep", "FileScanRecursive *.txt"): ["sequential", "1 ms", "1 ms sequential"],
-                ("million", "FileScanRecursive *.*"): ["sequential"]}
+                ("million", "FileScanRecursive *.*"): ["sequential"],
+                ("broad", "DirScanRecursive"): ["sequential"]}
 
 
 def make_jobs(arch, programs, bench_dir, drive_root, trees):
@@ -280,6 +292,7 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees):
     pallwick("flat", "FileScanSimple", "*.*")
     pallwick("flat", "GetProperties")
     pallwick("million", "FileScanRecursive", "*.*")
+    pallwick("broad", "DirScanRecursive")
     if "collections" in trees:
         for entries in (100_000, 1_000_000):
             jobs.append(Job(arch, "collections", str(entries), "C++", [loader, dispatch, "collections", str(entries)]))
@@ -317,6 +330,9 @@ COLLECTION_STEPS = [("add", "DirList.Add keyed paths", "added", lambda n: n),
 COLLECTION_TARGET = 15.0
 MEMORY_TARGET_MIB = 64  # growth during the listing of "deep"
 MEMORY_PER_FILE_TARGET = {"x64": 300}  # bytes of growth per listed file
+# What reading ahead adds to the C++ client's peak over the same walk read sequentially.
+READ_AHEAD_MEMORY_TARGET_MIB = 8
+READ_AHEAD_MEMORY_ROWS = [("broad", "DirScanRecursive")]
 MEMORY_ROWS = [("deep", "VBScript", "cscript peak", "VmHWM"),
                ("deep", "C++", "C++ client peak", "PeakWorkingSetSize"),
                ("million", "C++", "C++ client peak", "PeakWorkingSetSize")]
@@ -419,6 +435,18 @@ def build_rows(jobs, arches, modes):
             cells = [(f"+{grown / MIB:.1f} MiB", f"{per_file:.0f} B per file", f"idle {idle / MIB:.1f} MiB")]
             rows.append((arch, f"memory: {what} during {tree} FileScanRecursive *.* ({source})",
                          cells + [blank] * (len(modes) - 1), ", ".join(target), verdict_of(checks)))
+        for tree, contender in READ_AHEAD_MEMORY_ROWS:
+            ahead = by_key.get((arch, tree, contender, "C++", False, ""))
+            sequential = by_key.get((arch, tree, contender, "C++", False, "sequential"))
+            if not ahead or not sequential:
+                continue
+            grown, grown_sequential = (statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
+                                       for job in (ahead, sequential))
+            cells = [(f"+{grown / MIB:.1f} MiB", f"sequential +{grown_sequential / MIB:.1f} MiB",
+                      f"{(grown - grown_sequential) / MIB:+.1f} MiB")]
+            rows.append((arch, f"memory: C++ client peak during {tree} {contender}, read ahead (PeakWorkingSetSize)",
+                         cells + [blank] * (len(modes) - 1), f"<= +{READ_AHEAD_MEMORY_TARGET_MIB} MiB over sequential",
+                         verdict_of([grown - grown_sequential <= READ_AHEAD_MEMORY_TARGET_MIB * MIB])))
     return rows
 
 

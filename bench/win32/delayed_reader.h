@@ -18,6 +18,11 @@ class DelayedReader final : public ForwardingReader {
     Sleep(delay_ms_);
     return ForwardingReader::ReadListing(pattern, mask, short_names);
   }
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
+    Sleep(delay_ms_);
+    return ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
+  }
 
  private:
   const DWORD delay_ms_;

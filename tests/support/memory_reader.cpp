@@ -199,6 +199,14 @@ Outcome<Listing> MemoryReader::ReadListing(const Text& pattern, std::uint16_t ma
   return listing;
 }
 
+// Nothing is held while the tree is read: the whole listing is made first.
+std::optional<Outcome<Listing>> MemoryReader::ReadListingWithin(const Text& pattern, std::uint16_t mask,
+                                                                ShortNames short_names, std::size_t most_entries) {
+  Outcome<Listing> read = ReadListing(pattern, mask, short_names);
+  if (read && read.value().entries.size() > most_entries) return std::nullopt;
+  return read;
+}
+
 Outcome<const MemoryReader::Node*> MemoryReader::Existing(const Text& path) const {
   const Located found = Locate(path);
   if (found.node) return static_cast<const Node*>(found.node);

@@ -1,6 +1,7 @@
 #include "support/recording_reader.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "component/names/case_folding.h"
@@ -64,13 +65,18 @@ std::optional<ErrorRecord> RecordingReader::Intercept(Service service, const Tex
 }
 
 Outcome<Listing> RecordingReader::ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) {
+  return *ReadListingWithin(pattern, mask, short_names, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<Outcome<Listing>> RecordingReader::ReadListingWithin(const Text& pattern, std::uint16_t mask,
+                                                                   ShortNames short_names, std::size_t most_entries) {
   std::optional<ErrorRecord> failure = Intercept(Service::ReadListing, pattern);
   calls_.back().short_names = short_names;
   if (failure) return *failure;
   ++physical_reads_;
-  Outcome<Listing> read = inner_.ReadListing(pattern, mask, short_names);
-  if (!read) return read;
-  Listing listing = std::move(read).value();
+  std::optional<Outcome<Listing>> read = inner_.ReadListingWithin(pattern, mask, short_names, most_entries);
+  if (!read || !*read) return read;
+  Listing listing = std::move(*read).value();
   const Text folded = FoldKeyCase(pattern);
   for (Break& cut : breaks_) {
     if (!Names(cut.folded_pattern, folded) || !TakeUse(cut.times)) continue;

@@ -41,7 +41,11 @@ class RecordingReader final : public DirectoryReader {
   std::size_t PhysicalReads() const { return physical_reads_; }
   void ClearLog();
 
+  // A read within a bound is logged as a listing, and given up (as the reader inside gives it up) before
+  // any break.
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override;
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override;
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;

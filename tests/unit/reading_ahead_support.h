@@ -1,15 +1,19 @@
 #pragma once
 // What the read-ahead suites share: a reader that lets one caller in at a time, since the recording
-// reader keeps its log unguarded and workers call it from their own threads.
+// reader keeps its log unguarded and workers call it from their own threads; a reader that throws;
+// workers that run as soon as the stage lets go of its lock.
 
+#include <cstddef>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "component/ports/directory_reader.h"
+#include "component/ports/forwarding_reader.h"
 #include "component/ports/worker_threads.h"
 
 namespace pallwick::testing {
@@ -28,6 +32,11 @@ class SerialisedReader final : public DirectoryReader {
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
     std::lock_guard<std::mutex> hold(lock_);
     return inner_.ReadListing(pattern, mask, short_names);
+  }
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return inner_.ReadListingWithin(pattern, mask, short_names, most_entries);
   }
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override {
     std::lock_guard<std::mutex> hold(lock_);
@@ -63,6 +72,26 @@ class SerialisedReader final : public DirectoryReader {
   std::mutex lock_;
 };
 
+// A reader whose listing of one pattern throws what the test gives it, every time.
+class ThrowingReader final : public ForwardingReader {
+ public:
+  ThrowingReader(DirectoryReader& inner, Text pattern, std::function<void()> thrower)
+      : ForwardingReader(inner), pattern_(std::move(pattern)), thrower_(std::move(thrower)) {}
+  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
+    if (pattern == pattern_) thrower_();
+    return ForwardingReader::ReadListing(pattern, mask, short_names);
+  }
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
+    if (pattern == pattern_) thrower_();
+    return ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
+  }
+
+ private:
+  const Text pattern_;
+  const std::function<void()> thrower_;
+};
+
 // Workers that are always as far ahead as the stage lets them be: the work handed over runs on the
 // calling thread itself, as soon as the stage lets go of its lock, before the caller goes on.
 class EagerWorkers final : public WorkerThreads {
@@ -77,16 +106,17 @@ class EagerWorkers final : public WorkerThreads {
   class EagerMonitor final : public Monitor {
    public:
     explicit EagerMonitor(EagerWorkers& workers) : workers_(workers) {}
-    void Lock() override { lock_.lock(); }
-    void Unlock() override {
+    void WakeAll() override {}
+
+   private:
+    void Acquire() override { lock_.lock(); }
+    void Release() override {
       lock_.unlock();
       workers_.RunPending();
     }
     // Nothing is ever read while the calling thread waits: there is no other thread.
-    void Wait() override { std::abort(); }
-    void WakeAll() override {}
+    void Sleep() override { std::abort(); }
 
-   private:
     EagerWorkers& workers_;
     std::mutex lock_;
   };

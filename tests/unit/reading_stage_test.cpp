@@ -3,18 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <new>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 
+#include "component/base/failures.h"
 #include "component/ports/forwarding_reader.h"
 #include "component/files/read_ahead.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
 #include "platform/native/standard_threads.h"
+#include "reading_ahead_support.h"
 #include "support/value_printer.h"
 
 namespace pallwick::testing {
@@ -43,17 +50,23 @@ class HeldWorkers final : public WorkerThreads {
   StandardThreads threads_;
 };
 
-// A reader whose reads of sub-directories each wait until the test opens the gate; it counts the
-// reads that have arrived.
+// A reader whose reads ahead each wait until the test opens the gate, but for those it lets through;
+// it counts the reads that have arrived.
 class GatedReader final : public ForwardingReader {
  public:
   using ForwardingReader::ForwardingReader;
-  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
     std::unique_lock<std::mutex> held(lock_);
     ++arrived_;
     changed_.notify_all();
-    changed_.wait(held, [this] { return open_; });
-    return ForwardingReader::ReadListing(pattern, mask, short_names);  // one at a time: the log is unguarded
+    changed_.wait(held, [&] { return open_ || let_through_.count(pattern) > 0; });
+    // One at a time: the log is unguarded.
+    return ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
+  }
+  void LetThrough(const Text& pattern) {
+    std::lock_guard<std::mutex> held(lock_);
+    let_through_.insert(pattern);
   }
   void AwaitArrivals(std::size_t count) {
     std::unique_lock<std::mutex> held(lock_);
@@ -70,6 +83,7 @@ class GatedReader final : public ForwardingReader {
   std::condition_variable changed_;
   std::size_t arrived_ = 0;
   bool open_ = false;
+  std::set<Text> let_through_;
 };
 
 Text Child(int i) { return u"C:\\r\\d" + Text(1, static_cast<char16_t>(u'A' + i / 26)) + Text(1, static_cast<char16_t>(u'a' + i % 26)); }
@@ -166,6 +180,19 @@ TEST(ReadingAheadStage, NoWorkerStartsBeforeTheWalkHasAskedForItsFirstListings) 
   EXPECT_FALSE(stage.workers.held.empty());
 }
 
+TEST(ReadingAheadStage, OneReaderJoinsAfterTheWalksFirstListingsAndMoreOnlyWhileTheWalkWaits) {
+  HeldStage stage(20, 0, {8, 64, 1000, 3});
+  auto& [t, workers, ahead] = stage;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(stage.Take(i));  // read alone: the walk waited for no reader
+  EXPECT_EQ(ahead.Held().readers_allowed, 1u);
+  EXPECT_EQ(workers.held.size(), 1u);
+  EXPECT_FALSE(stage.Take(3));  // the one reader has not begun: the walk reads and waits itself
+  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+  workers.RunAll();
+  for (int i = 4; i < 8; ++i) ASSERT_TRUE(stage.Take(i));  // there when asked for
+  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+}
+
 TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
   HeldStage stage(100, 0, {8, 8, 100000, 0});
   auto& [t, workers, ahead] = stage;
@@ -178,11 +205,69 @@ TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
 }
 
 TEST(ReadingAheadStage, StopsReadingOnceTheEntriesHeldReachTheirBound) {
-  HeldStage stage(100, 5, {8, 64, 12, 0});  // each listing: ".", ".." and five files
+  HeldStage stage(100, 5, {2, 64, 14, 0});  // each listing: ".", ".." and five files
   auto& [t, workers, ahead] = stage;
   workers.RunAll();
   EXPECT_EQ(t.Reads(), 1u + 2u);
   EXPECT_EQ(ahead.Held().entries, 14u);
+}
+
+TEST(ReadingAheadStage, AListingLargerThanAReadsShareOfTheEntriesIsLeftToTheWalk) {
+  MemoryReader tree;
+  tree.RecordFacts(true);
+  const std::pair<const char16_t*, int> sizes[] = {{u"C:\\r\\a", 8}, {u"C:\\r\\big", 9}, {u"C:\\r\\c", 1}};
+  for (const auto& [dir, files] : sizes) {
+    tree.AddDirectory(dir);
+    for (int f = 0; f < files; ++f) tree.AddFile(dir + Text(u"\\f") + static_cast<char16_t>(u'a' + f));
+  }
+  RecordingReader log(tree);
+  HeldWorkers workers;
+  ReadAhead ahead(log, workers, {2, 64, 20, 0}, ShortNames::kLeftOut);  // a read's share: 10 entries
+  ahead.Learn(log.ReadListing(u"C:\\r\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
+  workers.RunAll();
+  EXPECT_EQ(log.CountCalls(Service::ReadListing), 1u + 3u);
+  EXPECT_LE(ahead.Held().entries, 20u);
+  for (const auto& [dir, files] : sizes) {
+    SCOPED_TRACE(files);
+    std::optional<Outcome<Listing>> taken = ahead.Take(dir + Text(u"\\"), mask::kFilesAndDirectories);
+    if (files == 9) {
+      EXPECT_FALSE(taken);  // eleven entries
+    } else {
+      ASSERT_TRUE(taken && *taken);
+      EXPECT_EQ(taken->value().entries.size(), 2u + files);
+    }
+  }
+}
+
+// Waits, ten seconds at most, until `done` says so.
+template <class Done>
+bool Eventually(Done done) {
+  for (int waited = 0; waited < 10000; ++waited) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
+  Tree t(6, 2);  // each listing: four entries
+  GatedReader gate(t.log);
+  gate.LetThrough(Child(1) + u"\\");
+  StandardThreads threads;
+  {
+    ReadAhead ahead(gate, threads, {2, 64, 8, 0}, ShortNames::kLeftOut);  // a read's share: four
+    t.Start(ahead);
+    gate.AwaitArrivals(1);  // the one reader is in the first sub-directory's read
+    std::thread walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    // The waiting walk adds a second reader; it reads the second sub-directory and may read no more
+    // while the first read is under way: four held, four in flight.
+    gate.AwaitArrivals(2);
+    EXPECT_TRUE(Eventually([&] { return ahead.Held().readers_running == 1; }));
+    EXPECT_EQ(ahead.Held().entries, 8u);
+    EXPECT_EQ(ahead.Held().directories, 2u);
+    gate.Open();
+    walk.join();
+  }
 }
 
 TEST(ReadingAheadStage, TheDirectoriesTheWalkPassesByAndAReplacedPlanAreFreed) {
@@ -213,6 +298,87 @@ TEST(ReadingAheadStage, ReadsTheSubDirectoriesOfWhatItReadInTheWalksOrder) {
   for (const auto& call : log.Calls()) order.push_back(call.argument);
   EXPECT_EQ(order, (std::vector<Text>{u"C:\\r\\a\\", u"C:\\r\\a\\a1\\", u"C:\\r\\a\\a1\\a11\\", u"C:\\r\\a\\a2\\",
                                       u"C:\\r\\b\\", u"C:\\r\\b\\b1\\", u"C:\\r\\archived\\"}));
+}
+
+TEST(ReadingAheadStage, AWalkWithItsOwnDescentHasWhatItEntersReadWithItsMask) {
+  constexpr std::uint16_t kScanMask = mask::kFilesAndDirectories | 2;  // a mask of that walk's own
+  MemoryReader tree;
+  tree.RecordFacts(true);
+  tree.AddDirectory(u"C:\\r\\a\\ax", attribute::kDirectory | attribute::kReadOnly);
+  tree.AddDirectory(u"C:\\r\\ar", attribute::kDirectory | attribute::kArchive | attribute::kReadOnly);
+  tree.AddDirectory(u"C:\\r\\b");
+  RecordingReader log(tree);
+  HeldWorkers workers;
+  // Enters the directories whose name starts with "a", whatever else their attributes say, and only
+  // of its own reads.
+  WalkDescent descent{[](const Listing& listing, std::uint16_t mask) {
+                               std::vector<Text> entered;
+                               if (mask != kScanMask) return entered;
+                               for (const ListedEntry& entry : listing.entries)
+                                 if (entry.name.starts_with(u'a') && (entry.facts->attributes & attribute::kDirectory))
+                                   entered.push_back(listing.directory + entry.name + u'\\');
+                               return entered;
+                             },
+                             kScanMask};
+  ReadAhead ahead(log, workers, {8, 64, 1000, 0}, ShortNames::kRead, std::move(descent));
+  ahead.Learn(log.ReadListing(u"C:\\r\\", kScanMask, ShortNames::kRead), kScanMask);
+  log.ClearLog();
+  workers.RunAll();
+  std::vector<Text> order;
+  for (const auto& call : log.Calls()) {
+    order.push_back(call.argument);
+    EXPECT_EQ(call.short_names, ShortNames::kRead);
+  }
+  EXPECT_EQ(order, (std::vector<Text>{u"C:\\r\\a\\", u"C:\\r\\a\\ax\\", u"C:\\r\\ar\\"}));
+  EXPECT_EQ(ahead.ShortNamesFor(mask::kFilesAndDirectories), ShortNames::kLeftOut);
+  EXPECT_FALSE(ahead.Take(u"C:\\r\\a\\", mask::kFilesAndDirectories));  // not a read the stage made
+  std::optional<Outcome<Listing>> taken = ahead.Take(u"C:\\r\\a\\", kScanMask);
+  ASSERT_TRUE(taken && *taken);
+  EXPECT_EQ(taken->value().directory, u"C:\\r\\a\\");
+}
+
+TEST(ReadingAheadStage, AThrowDuringAWorkersReadIsThatListingsOutcomeWhenTheWalkReachesIt) {
+  struct Case {
+    const char* name;
+    bool by_descent;  // thrown while choosing what to enter, not by the reader
+    std::function<void()> thrower;
+    std::optional<ErrorRecord> failure;  // none: the exception goes on from the walk's call
+  };
+  const Case cases[] = {
+      {"reader out of memory", false, [] { throw std::bad_alloc(); }, Failure(failure::kOutOfMemory)},
+      {"descent out of memory", true, [] { throw std::bad_alloc(); }, Failure(failure::kOutOfMemory)},
+      {"reader's own exception", false, [] { throw std::runtime_error("reader"); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t(3, 1);
+    const Text thrown_at = Child(1) + u"\\";
+    ThrowingReader reader(t.log, c.by_descent ? Text() : thrown_at, c.thrower);
+    WalkDescent descent;
+    if (c.by_descent)
+      descent.enter = [&](const Listing& listing, std::uint16_t mask) {
+        if (listing.directory == thrown_at) c.thrower();
+        return PlainSubDirectories(listing, mask);
+      };
+    HeldWorkers workers;
+    ReadAhead ahead(reader, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut, std::move(descent));
+    t.Start(ahead);
+    workers.RunAll();
+    ASSERT_EQ(ahead.Held().directories, 3u);
+    std::optional<Outcome<Listing>> taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories);
+    ASSERT_TRUE(taken && *taken);
+    if (c.failure) {
+      taken = ahead.Take(thrown_at, mask::kFilesAndDirectories);
+      ASSERT_TRUE(taken && !*taken);
+      EXPECT_EQ(taken->error(), *c.failure);
+    } else {
+      EXPECT_THROW(ahead.Take(thrown_at, mask::kFilesAndDirectories), std::runtime_error);
+    }
+    taken = ahead.Take(Child(2) + u"\\", mask::kFilesAndDirectories);
+    ASSERT_TRUE(taken && *taken);
+    EXPECT_EQ(taken->value().entries.size(), 3u);
+    EXPECT_EQ(ahead.Held().directories, 0u);
+  }
 }
 
 }  // namespace

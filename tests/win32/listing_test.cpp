@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "component/base/failures.h"
 #include "win32_file_system.h"
 #include "support/temp_tree.h"
 
@@ -49,6 +50,27 @@ TEST_F(ListingTest, MaskSixteenAddsVisibleDirectoriesAndTheDotEntries) {
   expected.insert(expected.end(), {u".", u"..", u"sub"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(ListAll(fs, In(u"*"), mask::kFilesAndDirectories), expected);
+}
+
+TEST_F(ListingTest, AReadWithinABoundCountsTheListedEntriesAndGivesUpPastThem) {
+  struct Case {
+    std::uint16_t mask;
+    std::size_t most_entries;
+    bool read;  // hidden and system entries are not counted
+  };
+  for (const Case& c : {Case{mask::kFilesAndDirectories, 9, true}, Case{mask::kFilesAndDirectories, 8, false},
+                        Case{mask::kFiles, 6, true}, Case{mask::kFiles, 5, false}}) {
+    SCOPED_TRACE(c.most_entries);
+    Win32Reader reader;
+    std::optional<Outcome<Listing>> within = reader.ReadListingWithin(In(u"*"), c.mask, ShortNames::kLeftOut, c.most_entries);
+    ASSERT_EQ(within.has_value(), c.read);
+    if (c.read) EXPECT_EQ(within->value().entries.size(), c.most_entries);
+  }
+  Win32Reader reader;
+  std::optional<Outcome<Listing>> missing =
+      reader.ReadListingWithin(In(u"gone\\*"), mask::kFiles, ShortNames::kLeftOut, 0);
+  ASSERT_TRUE(missing);
+  EXPECT_THAT(*missing, FailsWith(failure::kPathNotFound));
 }
 
 TEST_F(ListingTest, ATrailingSeparatorOfEitherKindListsEveryEntry) {

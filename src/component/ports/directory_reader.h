@@ -3,6 +3,7 @@
 // enumeration and no cursor; the one shared enumeration over it is the core's (file_system.h).
 // ReadListing may be called on worker threads while the calling thread uses the reader too.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -61,6 +62,10 @@ class DirectoryReader {
   // The pattern matches an entry by its long name or by its short name, whether or not the listing
   // carries the short names.
   virtual Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) = 0;
+  // As ReadListing, but gives up as soon as the listing would hold more than `most_entries` entries,
+  // and answers nothing then: a read made ahead of a walk stays within what it may hold.
+  virtual std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask,
+                                                            ShortNames short_names, std::size_t most_entries) = 0;
   virtual Outcome<std::uint32_t> ReadAttributes(const Text& path) = 0;
   virtual Outcome<std::int64_t> ReadLength(const Text& path) = 0;  // 0 for a directory
   virtual Outcome<Date> ReadModified(const Text& path) = 0;        // local time

@@ -12,6 +12,10 @@ class ForwardingReader : public DirectoryReader {
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
     return inner_.ReadListing(pattern, mask, short_names);
   }
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
+    return inner_.ReadListingWithin(pattern, mask, short_names, most_entries);
+  }
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override { return inner_.ReadAttributes(path); }
   Outcome<std::int64_t> ReadLength(const Text& path) override { return inner_.ReadLength(path); }
   Outcome<Date> ReadModified(const Text& path) override { return inner_.ReadModified(path); }

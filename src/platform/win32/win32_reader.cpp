@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <climits>
+#include <limits>
 #include <utility>
 
 #include "component/names/pattern_parts.h"
@@ -42,6 +43,11 @@ Outcome<EntryFacts> ReadFacts(const Text& path, const LocalTimeZone& zone) {
 }  // namespace
 
 Outcome<Listing> Win32Reader::ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) {
+  return *ReadListingWithin(pattern, mask, short_names, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<Outcome<Listing>> Win32Reader::ReadListingWithin(const Text& pattern, std::uint16_t mask,
+                                                               ShortNames short_names, std::size_t most_entries) {
   const bool with_short_names = short_names == ShortNames::kRead;
   Outcome<DirectorySearch> search =
       DirectorySearch::Start(pattern, with_short_names ? FindExInfoStandard : FindExInfoBasic);
@@ -51,11 +57,13 @@ Outcome<Listing> Win32Reader::ReadListing(const Text& pattern, std::uint16_t mas
   const LocalTimeZone& zone = zone_.Current();
   for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
     const DWORD attributes = found->dwFileAttributes;
-    if ((attributes & kNeverListed) == 0 && (with_directories || !IsDirectory(attributes)))
+    if ((attributes & kNeverListed) == 0 && (with_directories || !IsDirectory(attributes))) {
+      if (listing.entries.size() == most_entries) return std::nullopt;
       listing.entries.push_back({Narrow(found->cFileName),
                                  FactsOf(attributes, found->nFileSizeHigh, found->nFileSizeLow,
                                          found->ftLastWriteTime, zone),
                                  with_short_names ? Narrow(found->cAlternateFileName) : Text()});
+    }
     if (Status next = s.Advance(); !next) return next.error();
   }
   return listing;

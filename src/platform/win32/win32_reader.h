@@ -11,6 +11,8 @@ class Win32Reader final : public DirectoryReader {
  public:
   // Short names come from the platform's standard search information, which carries them.
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override;
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override;
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
