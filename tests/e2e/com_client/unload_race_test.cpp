@@ -54,6 +54,13 @@ std::size_t ThreadsOfThisProcess() {
   return threads;
 }
 
+// The pool's threads end on their own, soon after the library has gone.
+bool ThreadsDownTo(std::size_t count, DWORD ms) {
+  for (const ULONGLONG end = GetTickCount64() + ms; ThreadsOfThisProcess() > count; Sleep(1))
+    if (GetTickCount64() > end) return false;
+  return true;
+}
+
 bool LoadedNow() { return GetModuleHandleW(DllPath().c_str()) != nullptr; }
 
 // The library leaves the process once the last callback of its workers has returned.
@@ -130,10 +137,14 @@ TEST(Unload, FreedTheMomentItMayBeWhileItsLastReleaseReturnsTwoHundredTimes) {
   TempTree tree;
   FillWide(tree);
   ASSERT_TRUE(GoneWithin(5000)) << "an earlier test still holds the library";
+  const std::size_t threads_at_start = ThreadsOfThisProcess();
   Race worst;
   ProcessResources before;
   for (int round = 0; round < kRounds; ++round) {
-    if (round == kSettlingRounds) before = ProcessResources::Now();
+    if (round == kSettlingRounds) {
+      ASSERT_TRUE(ThreadsDownTo(threads_at_start, 5000)) << "the workers' threads did not end";
+      before = ProcessResources::Now();
+    }
     const Race race = RaceOnce(tree, round == 0);
     ASSERT_TRUE(race.made) << "round " << round;
     // A stall is the same in every round after it: the first one ends the test.
@@ -145,6 +156,7 @@ TEST(Unload, FreedTheMomentItMayBeWhileItsLastReleaseReturnsTwoHundredTimes) {
     worst.free_ms = std::max(worst.free_ms, race.free_ms);
     worst.early_ms = std::max(worst.early_ms, race.early_ms);
   }
+  ASSERT_TRUE(ThreadsDownTo(threads_at_start, 5000)) << "the workers' threads did not end";
   const ProcessResources after = ProcessResources::Now();
   std::printf("[ unload   ] %d racing unloads: longest last Release %.2f ms, FreeLibrary %.2f ms; S_OK at most "
               "%.3f ms before the Release returned; first free TLS slot %lu -> %lu, handles %zu -> %zu, heap "
