@@ -48,7 +48,7 @@ struct TypeInfoCache {
 TypeInfoCache g_types;  // under g_lock
 
 // The one pool every thread's walks read ahead on (no destructor: closed with the last object and at
-// unload, each time after the callbacks handed to it have returned).
+// unload, neither waiting for anything, as each callback keeps the library loaded until it returns).
 win32::ThreadPool g_read_ahead_pool;
 
 HRESULT LookUp(ITypeLib* library, REFGUID guid, ITypeInfo** result) {
@@ -97,14 +97,19 @@ using namespace automation;
 
 void ObjectCreated() { ++g_objects; }
 
+// The last object lets go of the shared state before the count falls, and nothing here waits: from
+// the fall on, DllCanUnloadNow may answer S_OK and the host unload the library, so only the return
+// from the object's Release may follow it. Two last objects racing may both leave the state, which the
+// next object reuses or the unload frees.
 void ObjectDestroyed() {
-  if (--g_objects == 0) {
+  {
     win32::Locked hold(g_lock);
-    if (g_objects == 0) {
+    if (g_objects == 1) {
       g_types.Release();
-      g_read_ahead_pool.Close(true);
+      g_read_ahead_pool.Close();
     }
   }
+  --g_objects;
 }
 
 void LockModule(bool lock) {
@@ -123,7 +128,7 @@ bool ModuleInUse() { return g_objects > 0 || g_locks > 0; }
 void ReleaseModuleState() {
   win32::Locked hold(g_lock);
   g_types.Release();
-  g_read_ahead_pool.Close(false);  // under the loader lock
+  g_read_ahead_pool.Close();  // under the loader lock, with no callback left to run
 }
 
 }  // namespace pallwick::automation

@@ -64,7 +64,13 @@ class ComObject : public Entries::Type... {
   ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --references_;
-    if (left == 0) delete this;
+    if (left == 0) {
+      // The module's count is held across the object's end and falls last: once it falls the host
+      // may unload the library, and nothing but this return is left to run.
+      ObjectCreated();
+      delete this;
+      ObjectDestroyed();
+    }
     return left;
   }
 

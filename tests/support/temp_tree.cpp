@@ -38,11 +38,20 @@ void RemoveAll(const std::wstring& native) {
 
 std::wstring Native(const Text& path) { return L"\\\\?\\" + Wide(path); }
 
-TempTree::TempTree() {
-  static std::atomic<unsigned> counter{0};
+namespace {
+Text TempFolder() {
   std::wstring temp(GetTempPathW(0, nullptr), L'\0');
   temp.resize(GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
-  root_ = Narrow(temp) + u"pallwick-" + Narrow(std::to_wstring(GetCurrentProcessId())) + u"-" +
+  temp.pop_back();  // the separator it ends in
+  return Narrow(temp);
+}
+}  // namespace
+
+TempTree::TempTree() : TempTree(TempFolder()) {}
+
+TempTree::TempTree(const Text& parent) {
+  static std::atomic<unsigned> counter{0};
+  root_ = parent + u"\\pallwick-" + Narrow(std::to_wstring(GetCurrentProcessId())) + u"-" +
           Narrow(std::to_wstring(counter++));
   RemoveAll(Native(root_));
   Check(CreateDirectoryW(Native(root_).c_str(), nullptr), "CreateDirectoryW");

@@ -16,6 +16,8 @@ namespace pallwick::win32::testing {
 class TempTree {
  public:
   TempTree();
+  // Under `parent` (an existing directory) in place of the temp folder.
+  explicit TempTree(const Text& parent);
   ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;

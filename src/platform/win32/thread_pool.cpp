@@ -1,8 +1,10 @@
 #include "platform/win32/thread_pool.h"
 
+#include "platform/win32/caller_context.h"
 #include "platform/win32/raii.h"
 
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace pallwick::win32 {
@@ -23,100 +25,77 @@ class SlimMonitor final : public Monitor {
   CONDITION_VARIABLE wake_ = CONDITION_VARIABLE_INIT;
 };
 
-constexpr DWORD kThreadEndWaitMs = 5000;
+// A reference to a loaded library, given back with FreeLibrary.
+struct LibraryReference {
+  using Type = HMODULE;
+  static Type Empty() { return nullptr; }
+  static bool Holds(Type module) { return module != nullptr; }
+  static void Free(Type module) { FreeLibrary(module); }
+};
+
+// A reference of its own to the library this code is in, taken while the library is surely loaded:
+// by a thread running its code.
+Owner<LibraryReference> ReferenceThisLibrary(const void* code) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCWSTR>(code), &module);
+  return Owner<LibraryReference>(module);
+}
 
 }  // namespace
 
 struct ThreadPool::Work {
-  ThreadPool* pool;
+  CallerContext caller;
+  Owner<LibraryReference> library;
   std::function<void()> run;
 };
 
-void CALLBACK ThreadPool::RunWork(PTP_CALLBACK_INSTANCE, void* context) {
+void CALLBACK ThreadPool::RunWork(PTP_CALLBACK_INSTANCE instance, void* context) {
   std::unique_ptr<Work> work(static_cast<Work*>(context));
-  work->pool->NoteThread();
-  work->run();
-}
-
-// Known by identifier, read from the thread's own block: asking the platform for the identifier
-// behind a handle of a thread that has ended can wait for ever under Wine's 32-bit layer.
-void ThreadPool::NoteThread() {
-  const DWORD self = GetCurrentThreadId();
-  {
-    Locked hold(threads_lock_);
-    if (!threads_) threads_ = new (std::nothrow) std::vector<PoolThread>();
-    if (!threads_) return;
-    for (const PoolThread& known : *threads_)
-      if (known.id == self) return;
+  // The pool gives the reference back once this function has returned, so an unload the host asked
+  // for meanwhile waits for that and never unmaps code still running here.
+  FreeLibraryWhenCallbackReturns(instance, work->library.release());
+  const CallerContext::Acting as_caller(work->caller);
+  if (!as_caller.acts()) return;
+  try {
+    work->run();
+  } catch (...) {
+    // The work answers its own failures; nothing may unwind into the platform's pool.
   }
-  HANDLE thread = nullptr;
-  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0))
-    return;
-  Locked hold(threads_lock_);
-  if (threads_) {
-    threads_->push_back({self, thread});
-    return;
-  }
-  CloseHandle(thread);  // the pool was closed meanwhile
 }
 
 bool ThreadPool::Open() {
   if (pool_) return true;
   PTP_POOL pool = CreateThreadpool(nullptr);
   if (!pool) return false;
-  PTP_CLEANUP_GROUP group = CreateThreadpoolCleanupGroup();
-  if (!group) {
-    CloseThreadpool(pool);
-    return false;
-  }
   SetThreadpoolThreadMaximum(pool, kMaxThreads);
   InitializeThreadpoolEnvironment(&environment_);
   SetThreadpoolCallbackPool(&environment_, pool);
-  SetThreadpoolCallbackCleanupGroup(&environment_, group, nullptr);
   pool_ = pool;
-  group_ = group;
   return true;
 }
 
 bool ThreadPool::Run(std::function<void()> work) {
-  Locked hold(lock_);
-  if (!Open()) return false;
-  auto* context = new (std::nothrow) Work{this, std::move(work)};
+  std::optional<CallerContext> caller = CallerContext::OfThisThread();
+  if (!caller) return false;
+  Owner<LibraryReference> library = ReferenceThisLibrary(reinterpret_cast<const void*>(&RunWork));
+  if (!library) return false;
+  std::unique_ptr<Work> context(new (std::nothrow) Work{std::move(*caller), std::move(library), std::move(work)});
   if (!context) return false;
-  if (!TrySubmitThreadpoolCallback(RunWork, context, &environment_)) {
-    delete context;
-    return false;
-  }
+  Locked hold(lock_);
+  if (!Open() || !TrySubmitThreadpoolCallback(RunWork, context.get(), &environment_)) return false;
+  context.release();
   return true;
 }
 
 std::unique_ptr<Monitor> ThreadPool::NewMonitor() { return std::make_unique<SlimMonitor>(); }
 
-void ThreadPool::Close(bool await_threads) {
-  {
-    Locked hold(lock_);
-    if (!pool_) return;
-    CloseThreadpoolCleanupGroupMembers(group_, FALSE, nullptr);
-    CloseThreadpoolCleanupGroup(group_);
-    CloseThreadpool(pool_);
-    DestroyThreadpoolEnvironment(&environment_);
-    pool_ = nullptr;
-    group_ = nullptr;
-  }
-  std::vector<PoolThread>* threads;
-  {
-    Locked hold(threads_lock_);
-    threads = std::exchange(threads_, nullptr);
-  }
-  if (!threads) return;
-  // A closed pool's threads end once idle; the platform gives no call that waits for them.
-  const ULONGLONG deadline = GetTickCount64() + kThreadEndWaitMs;
-  for (const PoolThread& thread : *threads) {
-    const ULONGLONG now = GetTickCount64();
-    if (await_threads && now < deadline) WaitForSingleObject(thread.handle, static_cast<DWORD>(deadline - now));
-    CloseHandle(thread.handle);
-  }
-  delete threads;
+void ThreadPool::Close() {
+  Locked hold(lock_);
+  if (!pool_) return;
+  // Released once the callbacks handed to it have returned.
+  CloseThreadpool(pool_);
+  DestroyThreadpoolEnvironment(&environment_);
+  pool_ = nullptr;
 }
 
 }  // namespace pallwick::win32

@@ -1,13 +1,14 @@
 #pragma once
 // The worker threads of the platform's thread pool: one private pool of a few threads, opened when
-// work first arrives and closed by Close, which waits for every callback handed to it. It needs no
-// destructor, so a DLL may keep one for the whole process and close it when it unloads.
+// work first arrives. Each work runs as the thread that handed it over: with its impersonation token
+// (or none) and its WOW64 file-system redirection. Each keeps the library it comes from loaded until
+// it has returned, so that nothing closing or unloading needs to wait for it, and the pool needs no
+// destructor: a DLL may keep one for the whole process.
 
 #include <windows.h>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "component/ports/worker_threads.h"
 
@@ -17,30 +18,24 @@ class ThreadPool final : public WorkerThreads {
  public:
   static constexpr DWORD kMaxThreads = 8;
 
+  // False, and nothing runs, when no worker can be had or the calling thread's token or redirection
+  // state cannot be learnt: the caller then does the work itself, as itself. A work whose worker
+  // cannot take them on is let go unrun.
   bool Run(std::function<void()> work) override;
   std::unique_ptr<Monitor> NewMonitor() override;
-  // Waits for the callbacks handed over so far and closes the pool; the next Run opens a new one.
-  // With `await_threads` it also waits, a few seconds at most, for the pool's threads to end, so that
-  // their stacks are given back before it returns. Never under the loader lock: an ending thread
-  // waits for that lock.
-  void Close(bool await_threads);
+  // Closes the pool without waiting for anything, so it may be called under the loader lock: the
+  // work handed over still runs, the pool's threads end on their own once it has, and the next Run
+  // opens a new pool.
+  void Close();
 
  private:
   struct Work;
-  struct PoolThread {
-    DWORD id;
-    HANDLE handle;  // to wait for its end
-  };
-  static void CALLBACK RunWork(PTP_CALLBACK_INSTANCE, void* context);
+  static void CALLBACK RunWork(PTP_CALLBACK_INSTANCE instance, void* context);
   bool Open();  // under lock_
-  void NoteThread();
 
   SRWLOCK lock_ = SRWLOCK_INIT;  // guards the pool and its environment
   PTP_POOL pool_ = nullptr;
-  PTP_CLEANUP_GROUP group_ = nullptr;
   TP_CALLBACK_ENVIRON environment_{};
-  SRWLOCK threads_lock_ = SRWLOCK_INIT;  // guards threads_
-  std::vector<PoolThread>* threads_ = nullptr;  // each thread that ran work; plain, as the rest
 };
 
 }  // namespace pallwick::win32

@@ -18,4 +18,7 @@ struct ProcessResources {
   static ProcessResources Now();
 };
 
+// Heap and allocator noise over a few hundred loads, far below the few KiB per load a leak adds up to.
+inline constexpr std::size_t kMemoryMargin = 256 * 1024;
+
 }  // namespace e2e

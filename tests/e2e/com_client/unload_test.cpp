@@ -97,8 +97,6 @@ void LoadUseAndUnload(const TempTree& tree, bool escape, int loads, Left& left) 
 }
 
 constexpr int kLoads = 200;
-// Heap and allocator noise, far below the few KiB per load a leak adds up to over kLoads.
-constexpr std::size_t kMemoryMargin = 256 * 1024;
 
 void ExpectNoMemoryLeft(const Left& left) {
   EXPECT_LT(left.after.heap_bytes, left.before.heap_bytes + kMemoryMargin);
