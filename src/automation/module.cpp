@@ -157,6 +157,7 @@ DWORD BenchSetting(const wchar_t*) { return 0; }
 }  // namespace
 
 struct ThreadFiles {
+  ReentrantLock calls;
   Win32Reader platform;
   win32::DelayedReader delayed{platform, BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS")};
   FileSystem files{BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS") ? static_cast<DirectoryReader&>(delayed) : platform,
@@ -203,5 +204,7 @@ ThreadFileSystem::ThreadFileSystem() : shared_(TakeThreadFiles()) {}
 ThreadFileSystem::~ThreadFileSystem() { GiveThreadFiles(shared_); }
 
 FileSystem& ThreadFileSystem::files() { return shared_->files; }
+
+ReentrantLock& ThreadFileSystem::calls() { return shared_->calls; }
 
 }  // namespace pallwick::automation

@@ -9,6 +9,19 @@
 
 #include "com_support.h"
 
+namespace {
+// A crash on any thread fails the run: Wine's debugger, left to it, ends the process with status 0.
+LONG WINAPI FailOnCrash(EXCEPTION_POINTERS* crash) {
+  std::fprintf(stderr, "FAILED: unhandled exception 0x%08lx at %p\n",
+               static_cast<unsigned long>(crash->ExceptionRecord->ExceptionCode),
+               crash->ExceptionRecord->ExceptionAddress);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 4);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (argc < 2) {
@@ -16,6 +29,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   e2e::SetDllPath(argv[1]);
+  SetUnhandledExceptionFilter(FailOnCrash);
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 3;
   const int result = RUN_ALL_TESTS();
   CoUninitialize();
