@@ -7,35 +7,53 @@
 
 #include <windows.h>
 
-#include <utility>
+#include <atomic>
 
 #include "com/com_object.h"
 
 namespace pallwick::automation {
 
-// The platform's critical section: re-entrant, and without debug information it allocates nothing,
-// so a lock per object costs its few words only.
+// A slim lock with an owner: it needs no handle, allocates nothing and has nothing to free, so a lock
+// per object costs three words. The owner is written only by the thread that holds the lock, so a
+// thread reads its own identifier there exactly while it holds it.
 class ReentrantLock {
  public:
-  ReentrantLock() { InitializeCriticalSectionEx(&section_, 0, CRITICAL_SECTION_NO_DEBUG_INFO); }
-  ~ReentrantLock() { DeleteCriticalSection(&section_); }
+  ReentrantLock() = default;
   ReentrantLock(const ReentrantLock&) = delete;
   ReentrantLock& operator=(const ReentrantLock&) = delete;
 
   // Holds the lock for its scope.
   class Held {
    public:
-    explicit Held(ReentrantLock& lock) : section_(lock.section_) { EnterCriticalSection(&section_); }
-    ~Held() { LeaveCriticalSection(&section_); }
+    explicit Held(ReentrantLock& lock) : lock_(lock) { lock_.Enter(); }
+    ~Held() { lock_.Leave(); }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
 
    private:
-    CRITICAL_SECTION& section_;
+    ReentrantLock& lock_;
   };
 
  private:
-  CRITICAL_SECTION section_;
+  void Enter() {
+    const DWORD self = GetCurrentThreadId();
+    if (owner_.load(std::memory_order_relaxed) == self) {
+      ++depth_;
+      return;
+    }
+    AcquireSRWLockExclusive(&lock_);
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+  }
+  void Leave() {
+    if (--depth_ > 0) return;
+    owner_.store(0, std::memory_order_relaxed);
+    ReleaseSRWLockExclusive(&lock_);
+  }
+
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  std::atomic<DWORD> owner_{0};
+  unsigned long depth_ = 0;  // the owner's entries; only the owner touches it
 };
 
 // Runs `body` as one call of `object` (HeldCall) with `lock` held throughout. The lock is let go

@@ -67,7 +67,8 @@ TricksObject::TricksObject() : core_(files_.files(), *this, *this) {}
 // Each by-reference argument is written back only when the operation changed it, and also when a
 // failure escapes the operation after the change was made. Reading an argument, the operation itself
 // and the write-back may all reach client code (a default value, an event sink, a client's collection,
-// the release of a replaced value), so the object is held from the first to the last.
+// the release of a replaced value), so the object is held, and the lock of its thread's state, from
+// the first to the last.
 template <class Result, class Body, class... Pointers>
 HRESULT TricksObject::Run(Result* result, Body&& body, Pointers*... pointers) {
   if (HRESULT hr = ClearResult(result); FAILED(hr)) return hr;
