@@ -157,24 +157,24 @@ TEST_F(CallsFromOtherThreads, ListingsOfBothThreadsStayWhole) {
 }
 
 // One thread fills and empties DirList, or describes one file and then another, while the other
-// reads that collection or description itself, past the object. Every element read is whole; a
-// position emptied meanwhile may fail.
+// reads the collection or the description it was handed beforehand, never calling the Tricks object.
+// Every element read is whole; a position emptied meanwhile may fail.
 TEST_F(CallsFromOtherThreads, ReadersOfTheListsAndTheItemSeeWholeValues) {
   const std::wstring short_name = tree_.Path(L"d0\\f0.txt");
   const std::wstring long_name = tree_.Path(L"a name long enough to need a buffer of its own, twice over.txt");
   tree_.File(L"a name long enough to need a buffer of its own, twice over.txt", 1234567);
 
+  // What the reading thread is handed.
+  struct Members {
+    ComPtr<ICollectionLayout> dir_list;
+    ComPtr<IItemDescLayout> this_item;
+  };
   using Write = std::function<void(ITricksLayout*, Side&)>;
-  using Read = std::function<void(ITricksLayout*, Side&)>;
+  using Read = std::function<void(const Members&, Side&)>;
   const Write walk_and_empty = [&](ITricksLayout* t, Side& side) {
     Variant path(tree_.root()), result;
     side.Expect(t->DirScanRecursive(path.get(), result.out()) == S_OK, L"DirScanRecursive failed");
     side.Expect(t->CleanDirList(result.out()) == S_OK, L"CleanDirList failed");
-  };
-  const auto dir_list = [](ITricksLayout* t) {
-    ComPtr<ICollectionLayout> list;
-    t->get_DirList(&list);
-    return list;
   };
   const struct {
     const char* name;
@@ -182,8 +182,8 @@ TEST_F(CallsFromOtherThreads, ReadersOfTheListsAndTheItemSeeWholeValues) {
     Read read;
   } cases[] = {
       {"Count and Item of DirList", walk_and_empty,
-       [&](ITricksLayout* t, Side& side) {
-         ComPtr<ICollectionLayout> list = dir_list(t);
+       [&](const Members& members, Side& side) {
+         ICollectionLayout* list = members.dir_list.Get();
          long count = -1;
          side.Expect(list->Count(&count) == S_OK && count >= 0 && count <= static_cast<long>(dirs_.size()),
                      L"Count " + std::to_wstring(count));
@@ -196,10 +196,10 @@ TEST_F(CallsFromOtherThreads, ReadersOfTheListsAndTheItemSeeWholeValues) {
          }
        }},
       {"For Each over DirList", walk_and_empty,
-       [&](ITricksLayout* t, Side& side) {
+       [&](const Members& members, Side& side) {
          ComPtr<IUnknown> unknown;
          ComPtr<IEnumVARIANT> elements;
-         if (FAILED(dir_list(t)->NewEnum(&unknown)) || FAILED(unknown.As(&elements))) {
+         if (FAILED(members.dir_list->NewEnum(&unknown)) || FAILED(unknown.As(&elements))) {
            side.Expect(false, L"no enumerator");
            return;
          }
@@ -217,9 +217,8 @@ TEST_F(CallsFromOtherThreads, ReadersOfTheListsAndTheItemSeeWholeValues) {
            side.Expect(t->GetProperties(path.get(), result.out()) == S_OK, L"GetProperties failed");
          }
        },
-       [&](ITricksLayout* t, Side& side) {
-         ComPtr<IItemDescLayout> item;
-         t->get_ThisItem(&item);
+       [&](const Members& members, Side& side) {
+         IItemDescLayout* item = members.this_item.Get();
          Variant name, size;
          side.Expect(item->get_FullName(name.out()) == S_OK, L"FullName failed");
          side.Expect(name.type() == VT_EMPTY || TextOf(name) == short_name || TextOf(name) == long_name,
@@ -238,6 +237,9 @@ TEST_F(CallsFromOtherThreads, ReadersOfTheListsAndTheItemSeeWholeValues) {
     SCOPED_TRACE(each.name);
     ComPtr<ITricksLayout> tricks = NewTricks();
     ASSERT_TRUE(tricks);
+    Members members;
+    ASSERT_EQ(S_OK, tricks->get_DirList(&members.dir_list));
+    ASSERT_EQ(S_OK, tricks->get_ThisItem(&members.this_item));
     std::atomic<long> progress{0};
     std::atomic<bool> writing{true};
     Side writer, reader;
@@ -251,7 +253,7 @@ TEST_F(CallsFromOtherThreads, ReadersOfTheListsAndTheItemSeeWholeValues) {
          },
          [&] {
            AsHostThread([&] {
-             for (; writing; ++progress, ++reads) each.read(tricks.Get(), reader);
+             for (; writing; ++progress, ++reads) each.read(members, reader);
            });
          }},
         progress, kStallSeconds, each.name);
