@@ -10,7 +10,8 @@
 #include "com_support.h"
 
 namespace {
-// A crash on any thread fails the run: Wine's debugger, left to it, ends the process with status 0.
+// A crash on any thread fails the run: left to Wine's debugger, the process ends with status 0
+// (GoogleTest built with mingw-w64 catches no structured exceptions).
 LONG WINAPI FailOnCrash(EXCEPTION_POINTERS* crash) {
   std::fprintf(stderr, "FAILED: unhandled exception 0x%08lx at %p\n",
                static_cast<unsigned long>(crash->ExceptionRecord->ExceptionCode),
