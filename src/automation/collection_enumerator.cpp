@@ -20,9 +20,14 @@ CollectionEnumerator::CollectionEnumerator(Microsoft::WRL::ComPtr<CollectionObje
 // Out of line, where the collection is a complete type.
 CollectionEnumerator::~CollectionEnumerator() = default;
 
+template <class Body>
+HRESULT CollectionEnumerator::Serialised(Body&& body) {
+  return SerialCall(this, collection_->calls(), body);
+}
+
 // Copying an element out may AddRef a client's object, which is client code.
 HRESULT CollectionEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
-  return Call([&] {
+  return Serialised([&] {
     if (!elements) return E_POINTER;
     ULONG done = 0;
     const KeyedCollection& items = collection_->items();
@@ -42,17 +47,21 @@ HRESULT CollectionEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetche
 }
 
 HRESULT CollectionEnumerator::Skip(ULONG count) {
-  next_ += count;
-  return next_ <= collection_->items().Size() + 1 ? S_OK : S_FALSE;
+  return Serialised([&] {
+    next_ += count;
+    return next_ <= collection_->items().Size() + 1 ? S_OK : S_FALSE;
+  });
 }
 
 HRESULT CollectionEnumerator::Reset() {
-  next_ = 1;
-  return S_OK;
+  return Serialised([&] {
+    next_ = 1;
+    return S_OK;
+  });
 }
 
 HRESULT CollectionEnumerator::Clone(IEnumVARIANT** result) {
-  return Guarded([&] {
+  return Serialised([&] {
     if (!result) return E_POINTER;
     *result = New(collection_, next_).Detach();
     return S_OK;

@@ -1,6 +1,7 @@
 #pragma once
 // The IEnumVARIANT behind For Each: walks the live collection by position, so elements added or
-// removed during the loop are seen the way a loop over Item(i) would see them.
+// removed during the loop are seen the way a loop over Item(i) would see them. Its calls hold the
+// collection's lock, so a listing filling the collection on another thread waits for each step.
 
 #include <oaidl.h>
 #include <wrl/client.h>
@@ -28,6 +29,10 @@ class CollectionEnumerator final
 
  private:
   ~CollectionEnumerator() override;
+
+  // One call of this enumerator, run whole under the collection's lock.
+  template <class Body>
+  HRESULT Serialised(Body&& body);
 
   Microsoft::WRL::ComPtr<CollectionObject> collection_;
   std::int64_t next_;  // the position Next hands out first

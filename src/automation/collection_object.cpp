@@ -52,7 +52,7 @@ std::shared_ptr<Collection> CollectionObject::NewPeerPort() { return PeerPort<Co
 // and releasing a removed one run client code.
 
 HRESULT CollectionObject::Item(VARIANT* index, VARIANT* result) {
-  return Call([&] {
+  return Serialised([&] {
     if (!result) return E_POINTER;
     VariantInit(result);
     std::optional<CollectionIndex> at;
@@ -64,7 +64,7 @@ HRESULT CollectionObject::Item(VARIANT* index, VARIANT* result) {
 }
 
 HRESULT CollectionObject::Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) {
-  return Call([&] {
+  return Serialised([&] {
     if (!item) return E_POINTER;
     Value element;
     if (HRESULT hr = ValueOfVariant(*item, element); FAILED(hr)) return hr;
@@ -85,13 +85,15 @@ HRESULT CollectionObject::Add(VARIANT* item, VARIANT* key, VARIANT* before, VARI
 }
 
 HRESULT CollectionObject::Count(long* result) {
-  if (!result) return E_POINTER;
-  *result = items_.Size();
-  return S_OK;
+  return Serialised([&] {
+    if (!result) return E_POINTER;
+    *result = items_.Size();
+    return S_OK;
+  });
 }
 
 HRESULT CollectionObject::Remove(VARIANT* index) {
-  return Call([&] {
+  return Serialised([&] {
     std::optional<CollectionIndex> at;
     if (HRESULT hr = Required(index, at); FAILED(hr)) return hr;
     Status removed = items_.Erase(*at);
@@ -105,6 +107,24 @@ HRESULT CollectionObject::NewEnum(IUnknown** result) {
     *result = CollectionEnumerator::Over(Microsoft::WRL::ComPtr<CollectionObject>(this)).Detach();
     return S_OK;
   });
+}
+
+// The core's calls come from a Tricks call, which holds its own lock already; this one comes second.
+Status CollectionObject::Add(Value item, const std::optional<Text>& key) {
+  ReentrantLock::Held held(calls_);
+  return items_.Add(std::move(item), key);
+}
+Outcome<Value> CollectionObject::Item(std::int32_t position) {
+  ReentrantLock::Held held(calls_);
+  return items_.Item(position);
+}
+Outcome<std::int32_t> CollectionObject::Count() {
+  ReentrantLock::Held held(calls_);
+  return items_.Count();
+}
+Status CollectionObject::Remove(std::int32_t position) {
+  ReentrantLock::Held held(calls_);
+  return items_.Remove(position);
 }
 
 HRESULT CollectionObject::InterfaceSupportsErrorInfo(REFIID iid) {

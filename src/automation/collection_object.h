@@ -1,7 +1,10 @@
 #pragma once
 // The keyed collection as the automation object scripts see (dual Collection: Item as the default
 // member, Add, Count, Remove, _NewEnum), and at the same time the core's Collection port, so DirList,
-// FileList and SubDirList are these very objects.
+// FileList and SubDirList are these very objects. Its calls, a listing's additions and its
+// enumerators' steps hold its own lock: a host may read a list on one thread while a listing fills it
+// on another, and each sees the elements whole. The lock is held around the elements alone, never
+// while a Tricks call is awaited.
 
 #include <memory>
 
@@ -9,6 +12,7 @@
 #include "com/dual.h"
 #include "identity/guids.h"
 #include "automation/interfaces.h"
+#include "automation/serial_calls.h"
 #include "com/own_objects.h"
 #include "component/collection/keyed_collection.h"
 
@@ -33,18 +37,27 @@ class CollectionObject final
 
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
-  Status Add(Value item, const std::optional<Text>& key) override { return items_.Add(std::move(item), key); }
-  Outcome<Value> Item(std::int32_t position) override { return items_.Item(position); }
-  Outcome<std::int32_t> Count() override { return items_.Count(); }
-  Status Remove(std::int32_t position) override { return items_.Remove(position); }
+  Status Add(Value item, const std::optional<Text>& key) override;
+  Outcome<Value> Item(std::int32_t position) override;
+  Outcome<std::int32_t> Count() override;
+  Status Remove(std::int32_t position) override;
 
   IUnknown* Unknown() override { return static_cast<ICollection*>(this); }
+  // The elements, for an enumerator, which holds calls() while it reads them.
   const KeyedCollection& items() const { return items_; }
+  ReentrantLock& calls() { return calls_; }
 
  private:
   ~CollectionObject() override = default;
 
+  // One call of this collection, run whole.
+  template <class Body>
+  HRESULT Serialised(Body&& body) {
+    return SerialCall(this, calls_, body);
+  }
+
   com::OwnObject<CollectionObject> own_{this};
+  ReentrantLock calls_;
   KeyedCollection items_;
 };
 

@@ -36,7 +36,7 @@ HRESULT ErrorEventPoint::GetConnectionPointContainer(IConnectionPointContainer**
 
 // Asking the sink for its interfaces, and releasing it, run client code.
 HRESULT ErrorEventPoint::Advise(IUnknown* sink, DWORD* cookie) {
-  return HeldCall(this, [&] {
+  return SerialCall(this, calls_, [&] {
     if (!cookie) return E_POINTER;
     *cookie = 0;
     if (!sink) return E_POINTER;
@@ -52,7 +52,7 @@ HRESULT ErrorEventPoint::Advise(IUnknown* sink, DWORD* cookie) {
 }
 
 HRESULT ErrorEventPoint::Unadvise(DWORD cookie) {
-  return HeldCall(this, [&] {
+  return SerialCall(this, calls_, [&] {
     auto found = std::find_if(connections_.begin(), connections_.end(),
                               [cookie](const SinkConnection& connection) { return connection.first == cookie; });
     if (found == connections_.end()) return CONNECT_E_NOCONNECTION;
@@ -64,7 +64,7 @@ HRESULT ErrorEventPoint::Unadvise(DWORD cookie) {
 }
 
 HRESULT ErrorEventPoint::EnumConnections(IEnumConnections** result) {
-  return HeldCall(this, [&]() -> HRESULT {
+  return SerialCall(this, calls_, [&]() -> HRESULT {
     if (!result) return E_POINTER;
     *result = ConnectionEnumerator::New(connections_).Detach();
     return S_OK;

@@ -7,14 +7,17 @@
 
 #include <vector>
 
+#include "automation/serial_calls.h"
 #include "com/snapshot_enumerator.h"
 
 namespace pallwick::automation {
 
-// Lives inside its container and shares the container's reference count.
+// Lives inside its container and shares the container's reference count, and the lock its calls hold:
+// a sink connects or leaves whole, never in the middle of an event.
 class ErrorEventPoint final : public IConnectionPoint {
  public:
-  ErrorEventPoint(IConnectionPointContainer& container) : container_(container) {}
+  ErrorEventPoint(IConnectionPointContainer& container, ReentrantLock& calls)
+      : container_(container), calls_(calls) {}
   ErrorEventPoint(const ErrorEventPoint&) = delete;
   ErrorEventPoint& operator=(const ErrorEventPoint&) = delete;
 
@@ -30,13 +33,15 @@ class ErrorEventPoint final : public IConnectionPoint {
 
   // Calls ErrorEvent on every sink, in the order they connected, and returns once all have. A sink may
   // call the object, and disconnect itself or others, meanwhile: one disconnected before its turn is
-  // not called. A sink that fails is passed over.
+  // not called. A sink that fails is passed over. Only inside a call of the container, which holds
+  // the lock.
   void Fire();
 
  private:
   bool Connected(DWORD cookie) const;
 
   IConnectionPointContainer& container_;
+  ReentrantLock& calls_;
   std::vector<com::SinkConnection> connections_;
   DWORD nextCookie_ = 1;
 };

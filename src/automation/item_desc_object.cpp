@@ -14,7 +14,7 @@ std::shared_ptr<ItemDesc> ItemDescObject::NewPeerPort() { return PeerPort<ItemDe
 // A stored value may be a client's object: copying it out, and releasing the one a write replaces, run
 // client code.
 HRESULT ItemDescObject::Read(ItemField field, VARIANT* result) {
-  return Call([&] {
+  return SerialCall(this, calls_, [&] {
     if (!result) return E_POINTER;
     VariantInit(result);
     return StoreValue(record_.Get(field).value(), *result);
@@ -22,12 +22,22 @@ HRESULT ItemDescObject::Read(ItemField field, VARIANT* result) {
 }
 
 HRESULT ItemDescObject::Write(ItemField field, VARIANT* value) {
-  return Call([&] {
+  return SerialCall(this, calls_, [&] {
     if (!value) return E_POINTER;
     Value stored;
     if (HRESULT hr = ValueOfVariant(*value, stored); FAILED(hr)) return hr;
     return record_.Set(field, stored) ? S_OK : E_FAIL;
   });
+}
+
+Outcome<Value> ItemDescObject::Get(ItemField field) {
+  ReentrantLock::Held held(calls_);
+  return record_.Get(field);
+}
+
+Status ItemDescObject::Set(ItemField field, const Value& value) {
+  ReentrantLock::Held held(calls_);
+  return record_.Set(field, value);
 }
 
 }  // namespace pallwick::automation

@@ -1,6 +1,8 @@
 #pragma once
 // ItemDesc as the automation object (dual _ItemDesc: get, put and putref of its four VARIANT
-// members) and as the core's ItemDesc port, so ThisItem is this very object.
+// members) and as the core's ItemDesc port, so ThisItem is this very object. Its calls and the
+// core's hold its own lock: a host may read the item on one thread while GetProperties fills it on
+// another, and each member is read whole.
 
 #include <memory>
 
@@ -8,6 +10,7 @@
 #include "com/dual.h"
 #include "identity/guids.h"
 #include "automation/interfaces.h"
+#include "automation/serial_calls.h"
 #include "com/own_objects.h"
 #include "component/ports/item_desc.h"
 
@@ -42,8 +45,8 @@ class ItemDescObject final
     return Write(ItemField::LastModified, value);
   }
 
-  Outcome<Value> Get(ItemField field) override { return record_.Get(field); }
-  Status Set(ItemField field, const Value& value) override { return record_.Set(field, value); }
+  Outcome<Value> Get(ItemField field) override;
+  Status Set(ItemField field, const Value& value) override;
 
   IUnknown* Unknown() override { return static_cast<IItemDesc*>(this); }
 
@@ -53,6 +56,7 @@ class ItemDescObject final
   HRESULT Write(ItemField field, VARIANT* value);
 
   com::OwnObject<ItemDescObject> own_{this};
+  ReentrantLock calls_;
   ItemRecord record_;
 };
 

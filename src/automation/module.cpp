@@ -182,6 +182,7 @@ DWORD BenchSetting(const wchar_t* name) {
 #endif
 
 struct ThreadFiles {
+  ReentrantLock calls;
   Win32Reader platform;
 #ifdef PALLWICK_BENCH_SWITCHES
   bench::DelayedReader delayed{platform, BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS")};
@@ -232,5 +233,7 @@ ThreadFileSystem::ThreadFileSystem() : shared_(TakeThreadFiles()) {}
 ThreadFileSystem::~ThreadFileSystem() { GiveThreadFiles(shared_); }
 
 FileSystem& ThreadFileSystem::files() { return shared_->files; }
+
+ReentrantLock& ThreadFileSystem::calls() { return shared_->calls; }
 
 }  // namespace pallwick::automation

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "automation/serial_calls.h"
 #include "com/server_module.h"
 #include "component/files/file_system.h"
 
@@ -31,7 +32,10 @@ void ReleaseModuleState();
 // apartment share its one enumeration state, as they share the platform's directory enumeration;
 // objects of other apartments, called at the same time on their own threads, never touch it. It
 // lives while an object of the thread holds it, and whichever thread releases the last holder frees
-// it without touching any other thread's state.
+// it without touching any other thread's state. A host that breaks the apartment rule may still call
+// the objects from other threads at once: every call of them holds the state's one lock, so the calls
+// run whole, one after the other, as in the apartment (a lock per object would not do: two objects
+// made on one thread, called from two threads, share the state).
 class ThreadFileSystem {
  public:
   ThreadFileSystem();
@@ -40,6 +44,8 @@ class ThreadFileSystem {
   ThreadFileSystem& operator=(const ThreadFileSystem&) = delete;
 
   FileSystem& files();
+  // Held by each call of an object holding this state, for the call's whole length.
+  ReentrantLock& calls();
 
  private:
   ThreadFiles* shared_;

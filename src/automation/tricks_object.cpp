@@ -45,18 +45,14 @@ HRESULT ClearResult(Result* result) {
 }
 
 HRESULT CopyText(const Text& text, BSTR* result) {
-  return Guarded([&]() -> HRESULT {
-    if (!result) return E_POINTER;
-    *result = Bstr(text).release();
-    return S_OK;
-  });
+  if (!result) return E_POINTER;
+  *result = Bstr(text).release();
+  return S_OK;
 }
 
 HRESULT StoreText(BSTR value, Text& field) {
-  return Guarded([&] {
-    field = TextOfBstr(value);
-    return S_OK;
-  });
+  field = TextOfBstr(value);
+  return S_OK;
 }
 
 // The dispatch layer hands over whatever object the client assigned, so its interface is checked here;
@@ -79,11 +75,12 @@ TricksObject::TricksObject() : core_(files_.files(), *this, *this) {}
 // Each by-reference argument is written back only when the operation changed it, and also when a
 // failure escapes the operation after the change was made. Reading an argument, the operation itself
 // and the write-back may all reach client code (a default value, an event sink, a client's collection,
-// the release of a replaced value), so the object is held from the first to the last.
+// the release of a replaced value), so the object is held, and the lock of its thread's state, from
+// the first to the last.
 template <class Result, class Body, class... Pointers>
 HRESULT TricksObject::Run(Result* result, Body&& body, Pointers*... pointers) {
   if (HRESULT hr = ClearResult(result); FAILED(hr)) return hr;
-  return Call([&]() -> HRESULT {
+  return Serialised([&]() -> HRESULT {
     std::tuple<ArgumentFor<Pointers>...> arguments(pointers...);
     HRESULT status = S_OK;
     std::apply([&](auto&... each) { ((status = FAILED(status) ? status : each.status()), ...); },
@@ -115,13 +112,13 @@ void TricksObject::ErrorEvent() { events_.Fire(); }
 
 // A member may be the client's own object, whose QueryInterface is client code.
 HRESULT TricksObject::get_DirList(ICollection** result) {
-  return Call([&] { return PeerInterface(core_.DirList(), kIidCollection, reinterpret_cast<void**>(result)); });
+  return Serialised([&] { return PeerInterface(core_.DirList(), kIidCollection, reinterpret_cast<void**>(result)); });
 }
 HRESULT TricksObject::get_FileList(ICollection** result) {
-  return Call([&] { return PeerInterface(core_.FileList(), kIidCollection, reinterpret_cast<void**>(result)); });
+  return Serialised([&] { return PeerInterface(core_.FileList(), kIidCollection, reinterpret_cast<void**>(result)); });
 }
 HRESULT TricksObject::get_ThisItem(IItemDesc** result) {
-  return Call([&] { return PeerInterface(core_.ThisItem(), kIidItemDesc, reinterpret_cast<void**>(result)); });
+  return Serialised([&] { return PeerInterface(core_.ThisItem(), kIidItemDesc, reinterpret_cast<void**>(result)); });
 }
 
 // The value assignments of the object properties are not offered: they change nothing.
@@ -131,34 +128,47 @@ HRESULT TricksObject::let_ThisItem(IItemDesc*) { return E_NOTIMPL; }
 
 // Asking the assigned object for its interface, and releasing the member it replaces, run client code.
 HRESULT TricksObject::putref_DirList(ICollection* value) {
-  return Call([&] {
+  return Serialised([&] {
     return Assign(value, CollectionFromClient, [&](auto list) { core_.SetDirList(std::move(list)); });
   });
 }
 HRESULT TricksObject::putref_FileList(ICollection* value) {
-  return Call([&] {
+  return Serialised([&] {
     return Assign(value, CollectionFromClient, [&](auto list) { core_.SetFileList(std::move(list)); });
   });
 }
 HRESULT TricksObject::putref_ThisItem(IItemDesc* value) {
-  return Call([&] {
+  return Serialised([&] {
     return Assign(value, ItemDescFromClient, [&](auto item) { core_.SetThisItem(std::move(item)); });
   });
 }
 
+// The record is read and written whole: a failure recorded on another thread meanwhile waits.
 HRESULT TricksObject::get_ErrorNum(short* result) {
-  if (!result) return E_POINTER;
-  *result = core_.error_num;
-  return S_OK;
+  return Serialised([&] {
+    if (!result) return E_POINTER;
+    *result = core_.error_num;
+    return S_OK;
+  });
 }
 HRESULT TricksObject::put_ErrorNum(short value) {
-  core_.error_num = value;
-  return S_OK;
+  return Serialised([&] {
+    core_.error_num = value;
+    return S_OK;
+  });
 }
-HRESULT TricksObject::get_ErrorDesc(BSTR* result) { return CopyText(core_.error_desc, result); }
-HRESULT TricksObject::put_ErrorDesc(BSTR value) { return StoreText(value, core_.error_desc); }
-HRESULT TricksObject::get_ErrorSrc(BSTR* result) { return CopyText(core_.error_src, result); }
-HRESULT TricksObject::put_ErrorSrc(BSTR value) { return StoreText(value, core_.error_src); }
+HRESULT TricksObject::get_ErrorDesc(BSTR* result) {
+  return Serialised([&] { return CopyText(core_.error_desc, result); });
+}
+HRESULT TricksObject::put_ErrorDesc(BSTR value) {
+  return Serialised([&] { return StoreText(value, core_.error_desc); });
+}
+HRESULT TricksObject::get_ErrorSrc(BSTR* result) {
+  return Serialised([&] { return CopyText(core_.error_src, result); });
+}
+HRESULT TricksObject::put_ErrorSrc(BSTR value) {
+  return Serialised([&] { return StoreText(value, core_.error_src); });
+}
 
 HRESULT TricksObject::CleanDirList(VARIANT* result) {
   return Run(result, [&] { pallwick::CleanDirList(core_); });

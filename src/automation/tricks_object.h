@@ -11,6 +11,7 @@
 #include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "automation/module.h"
+#include "automation/serial_calls.h"
 #include "component/ports/object_factory.h"
 #include "component/tricks.h"
 
@@ -65,6 +66,12 @@ class TricksObject final
  private:
   ~TricksObject() override = default;
 
+  // One call of this object, run whole before any other call of an object of its creating thread
+  // (module.h).
+  template <class Body>
+  HRESULT Serialised(Body&& body) {
+    return SerialCall(this, files_.calls(), body);
+  }
   // One operation over the client's by-reference arguments, answering `result`, the whole call held
   // (see the .cpp).
   template <class Result, class Body, class... Pointers>
@@ -74,8 +81,8 @@ class TricksObject final
   std::shared_ptr<ItemDesc> NewItemDesc() override;
   void ErrorEvent() override;
 
-  ErrorEventPoint events_{*this};
   ThreadFileSystem files_;
+  ErrorEventPoint events_{*this, files_.calls()};
   Tricks core_;
 };
 

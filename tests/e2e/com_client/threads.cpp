@@ -2,23 +2,62 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 namespace e2e {
 namespace {
 DWORD WINAPI RunWork(void* work) {
   (*static_cast<std::function<void()>*>(work))();
   return 0;
 }
-}  // namespace
 
-void RunOnThreads(std::vector<std::function<void()>> work) {
+// Starts every piece of work on a thread of its own; a piece that gets no thread runs on this one.
+std::vector<HANDLE> Start(std::vector<std::function<void()>>& work) {
   std::vector<HANDLE> threads;
   for (std::function<void()>& piece : work) {
     if (HANDLE thread = CreateThread(nullptr, 0, RunWork, &piece, 0, nullptr))
       threads.push_back(thread);
     else
-      piece();  // no thread to be had: the work still runs, on this one
+      piece();
   }
-  WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+  return threads;
+}
+
+// Waits for all of `threads` in slices of `slice_ms`; `still_going` says after each slice whether to
+// go on waiting.
+template <class StillGoing>
+bool WaitForAll(std::vector<HANDLE>& threads, DWORD slice_ms, StillGoing still_going) {
+  for (;;) {
+    const DWORD waited = WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, slice_ms);
+    if (waited != WAIT_TIMEOUT) return true;
+    if (!still_going()) return false;
+  }
+}
+}  // namespace
+
+void RunOnThreads(std::vector<std::function<void()>> work) {
+  std::vector<HANDLE> threads = Start(work);
+  WaitForAll(threads, INFINITE, [] { return true; });
+  for (HANDLE thread : threads) CloseHandle(thread);
+}
+
+void RunOnThreadsWatched(std::vector<std::function<void()>> work, const std::atomic<long>& progress,
+                         int stall_seconds, const char* what) {
+  std::vector<HANDLE> threads = Start(work);
+  long last = progress.load();
+  int standing = 0;
+  const bool ended = WaitForAll(threads, 1000, [&] {
+    const long now = progress.load();
+    standing = now == last ? standing + 1 : 0;
+    last = now;
+    return standing < stall_seconds;
+  });
+  if (!ended) {
+    std::fprintf(stderr, "FAILED: %s: no progress for %d s, the calls hang\n", what, stall_seconds);
+    std::fflush(stderr);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 1);
+  }
   for (HANDLE thread : threads) CloseHandle(thread);
 }
 
