@@ -34,6 +34,9 @@ class CollectionObject final
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
   Status Add(Value item, const std::optional<Text>& key) override { return items_.Add(std::move(item), key); }
+  Status AddListedPath(const Text& directory, const Text& name) override {
+    return items_.AddListedPath(directory, name);
+  }
   Outcome<Value> Item(std::int32_t position) override { return items_.Item(position); }
   Outcome<std::int32_t> Count() override { return items_.Count(); }
   Status Remove(std::int32_t position) override { return items_.Remove(position); }
