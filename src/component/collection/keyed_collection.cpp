@@ -23,8 +23,7 @@ constexpr std::size_t kBlock = 256;
 
 struct KeyedCollection::Impl {
   struct Block;
-  // What a client added (any value, any key), or a path whose text the listing gave and the
-  // collection keeps for itself.
+  // What a client added (any value, any key), and a listed path the arena of names cannot hold.
   struct Element {
     Value value;
     std::optional<Text> key;  // folded
