@@ -96,7 +96,6 @@ struct KeyedCollection::Impl {
     if (!free_numbers.empty()) return free_numbers.back();
     if (elements.size() >= kElement) throw std::bad_alloc();
     RoomFor(elements, elements.size() + 1);
-    RoomFor(free_numbers, elements.size() + 1);  // for when it is removed
     return static_cast<std::uint32_t>(elements.size());
   }
   Slot Place(std::unique_ptr<Element> element, std::uint32_t number) {
@@ -185,7 +184,11 @@ struct KeyedCollection::Impl {
   std::unique_ptr<Element> Forget(Slot slot) {
     std::unique_ptr<Element> gone = std::move(elements[slot.name]);
     if (gone->key) keys.Drop(gone.get());
-    free_numbers.push_back(slot.name);  // room was made when it was added
+    // A number that cannot be noted for reuse is left unused: removing needs no memory.
+    try {
+      free_numbers.push_back(slot.name);
+    } catch (const std::bad_alloc&) {
+    }
     return gone;
   }
   // An empty list gives back its paths' arena and its tables.
