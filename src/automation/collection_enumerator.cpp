@@ -2,7 +2,6 @@
 
 #include "automation/collection_object.h"
 #include "com/error_info.h"
-#include "com/variant_value.h"
 
 namespace pallwick::automation {
 
@@ -22,11 +21,8 @@ HRESULT CollectionEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetche
   return Call([&] {
     if (!elements) return E_POINTER;
     ULONG done = 0;
-    const KeyedCollection& items = collection_->items();
-    while (done < count && next_ <= items.Size()) {
-      Outcome<Value> item = items.Get(static_cast<std::int32_t>(next_));
-      if (!item) break;
-      if (HRESULT hr = StoreValue(item.value(), elements[done]); FAILED(hr)) {
+    while (done < count && next_ <= collection_->items().Size()) {
+      if (HRESULT hr = collection_->StoreElement(static_cast<std::int32_t>(next_), elements[done]); FAILED(hr)) {
         for (ULONG i = 0; i < done; ++i) VariantClear(&elements[i]);
         return hr;
       }

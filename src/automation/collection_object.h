@@ -43,6 +43,9 @@ class CollectionObject final
 
   IUnknown* Unknown() override { return static_cast<ICollection*>(this); }
   const KeyedCollection& items() const { return items_; }
+  // Stores the element at a position within 1..Count into `result`. The text of a path a listing
+  // added is made straight in its BSTR.
+  HRESULT StoreElement(std::int32_t position, VARIANT& result) const;
 
  private:
   ~CollectionObject() override = default;

@@ -115,6 +115,13 @@ TEST(KeyedCollectionListedPaths, ReadAsTheirPathsAmongClientElements) {
   EXPECT_EQ(Rig::Texts(list), (std::vector<Text>{u"first", u"C:\\a\\one.txt", u"<not text>", u"C:\\a\\two.txt",
                                                   u"after two", u"D:\\b\\", u"\\bare", u"C:\\a\\three.txt"}));
   EXPECT_THAT(list.Get(Text(u"five")), HasValue(Value(std::int32_t{5})));
+  for (std::int32_t position = 0; position <= list.Size() + 1; ++position) {
+    const auto parts = list.ListedPathAt(position);
+    const Outcome<Value> item = list.Get(position);
+    const bool listed = position == 2 || position == 4 || (position >= 6 && position <= 8);
+    ASSERT_EQ(parts.has_value(), listed) << position;
+    if (listed) EXPECT_EQ(Text(parts->directory) + u"\\" + Text(parts->name), *item.value().AsText()) << position;
+  }
   ASSERT_TRUE(list.Remove(2).ok());
   ASSERT_TRUE(list.Erase(Text(u"FIVE")).ok());
   EXPECT_THAT(list.Item(2), HasValue(Value(u"C:\\a\\two.txt")));

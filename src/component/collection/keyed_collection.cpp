@@ -267,6 +267,14 @@ Outcome<Value> KeyedCollection::Get(const CollectionIndex& index) const {
   return impl_->ValueAt(at.value());
 }
 
+std::optional<ListedPaths::Parts> KeyedCollection::ListedPathAt(std::int32_t position) const {
+  if (position < 1 || static_cast<std::size_t>(position) > impl_->count) return std::nullopt;
+  auto [block, within] = impl_->Find(static_cast<std::size_t>(position - 1));
+  const Impl::Slot slot = block->slots[within];
+  if (Impl::IsElement(slot)) return std::nullopt;
+  return impl_->paths.PartsOf(slot);
+}
+
 Status KeyedCollection::Erase(const CollectionIndex& index) {
   Outcome<std::size_t> at = impl_->Locate(index);
   if (!at) return at.error();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <variant>
 
+#include "component/collection/listed_paths.h"
 #include "component/ports/collection.h"
 
 namespace pallwick {
@@ -30,6 +31,10 @@ class KeyedCollection final : public Collection {
                 const std::optional<CollectionIndex>& before,
                 const std::optional<CollectionIndex>& after);
   Outcome<Value> Get(const CollectionIndex& index) const;
+  // The parts of the path a listing added at a 1-based position, read where they lie, so that a
+  // reader can make the text where it needs it; nothing when the element there is not such a path,
+  // or there is none. Valid until the next change.
+  std::optional<ListedPaths::Parts> ListedPathAt(std::int32_t position) const;
   Status Erase(const CollectionIndex& index);
   std::int32_t Size() const;
 

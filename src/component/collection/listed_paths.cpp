@@ -34,15 +34,18 @@ std::optional<ListedPaths::Entry> ListedPaths::Keep(const Text& directory, const
   return Entry{static_cast<std::uint32_t>(directories_.size() - 1), place};
 }
 
-Text ListedPaths::PathOf(Entry entry) const {
-  const Text& directory = directories_[entry.directory];
+ListedPaths::Parts ListedPaths::PartsOf(Entry entry) const {
   const char16_t* name = At(entry.name);
-  const std::size_t length = *name;
+  return Parts{directories_[entry.directory], std::u16string_view(name + 1, *name)};
+}
+
+Text ListedPaths::PathOf(Entry entry) const {
+  const Parts parts = PartsOf(entry);
   Text path;
-  path.reserve(directory.size() + 1 + length);
-  path += directory;
+  path.reserve(parts.directory.size() + 1 + parts.name.size());
+  path += parts.directory;
   path += u'\\';
-  path.append(name + 1, length);
+  path += parts.name;
   return path;
 }
 

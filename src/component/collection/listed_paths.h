@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "component/base/outcome.h"
@@ -25,6 +26,13 @@ class ListedPaths {
   // nothing, and the caller keeps the path as an ordinary element. Throws std::bad_alloc when memory
   // is short, having kept nothing a later entry could see (at most a directory text no entry names).
   std::optional<Entry> Keep(const Text& directory, const Text& name);
+
+  // The two parts of a kept path, where they lie; valid until the next Clear.
+  struct Parts {
+    std::u16string_view directory;
+    std::u16string_view name;
+  };
+  Parts PartsOf(Entry entry) const;
 
   // directory + "\" + name.
   Text PathOf(Entry entry) const;
