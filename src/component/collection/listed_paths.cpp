@@ -15,12 +15,12 @@ std::optional<ListedPaths::Entry> ListedPaths::Keep(const Text& directory, const
   const bool new_directory = directories_.empty() || directories_.back() != directory;
   if (new_directory && directories_.size() >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
 
-  // What may throw comes first; once the chunk and the directory are in place nothing does.
+  // What may throw comes first: a new chunk, then the directory (which leaves that chunk empty, for
+  // the next path, when it throws). Once both are in place nothing does.
   if (new_chunk) {
     std::size_t size = chunks_.empty() ? kFirstChunk : std::min(2 * last_size_, kLargestChunk);
     size = std::max(size, needed);
     RoomFor(chunks_, chunks_.size() + 1);
-    if (new_directory) RoomFor(directories_, directories_.size() + 1);
     chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
     last_size_ = size;
     used_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The paths the listings add, held compactly: each directory's text once for the run of entries
-// that share it, and the names in an arena of large chunks, each name as its length and its
+// that share it, and the names in an arena of chunks, each name as its 16-bit length and its
 // characters. An entry is then a directory number and the name's place: 8 bytes and no allocation
 // of its own. The path's text is made only when it is read.
 
@@ -24,7 +24,7 @@ class ListedPaths {
 
   // Keeps `directory` and `name`, unless the name does not fit a chunk or the arena is full: then
   // nothing, and the caller keeps the path as an ordinary element. Throws std::bad_alloc when memory
-  // is short, having kept nothing a later entry could see (at most a directory text no entry names).
+  // is short, having kept nothing of the path.
   std::optional<Entry> Keep(const Text& directory, const Text& name);
 
   // The two parts of a kept path, where they lie; valid until the next Clear.
