@@ -1,5 +1,6 @@
 // The keyed collection at list sizes scripts really reach: appending with keys, emptying from the
-// front and filtering out every other entry must stay linear overall, not quadratic.
+// front and filtering out every other entry must stay linear overall, not quadratic; appending the
+// paths a listing adds (1,000 to a directory) and reading every one back.
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,41 @@ void RemoveEveryOther(benchmark::State& state) {
   });
 }
 
+std::unique_ptr<KeyedCollection> Listed(std::int64_t count) {
+  auto list = std::make_unique<KeyedCollection>();
+  Text directory;
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (i % 1000 == 0) directory = PathOf(i / 1000);
+    const std::string digits = std::to_string(i % 1000);
+    (void)list->AddListedPath(directory, Text(u"file") + Text(digits.begin(), digits.end()) + u".txt");
+  }
+  return list;
+}
+
+void ListedAdd(benchmark::State& state) {
+  const std::int64_t count = state.range(0);
+  for (auto _ : state) {
+    auto list = Listed(count);
+    benchmark::DoNotOptimize(list->Size());
+    state.PauseTiming();
+    list.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+void ReadEveryListedPath(benchmark::State& state) {
+  const std::int64_t count = state.range(0);
+  auto list = Listed(count);
+  for (auto _ : state) {
+    std::size_t characters = 0;
+    for (std::int32_t position = 1; position <= list->Size(); ++position)
+      characters += list->Item(position).value().AsText()->size();
+    benchmark::DoNotOptimize(characters);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
 void Sizes(benchmark::internal::Benchmark* bench) {
   bench->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 }
@@ -70,6 +106,8 @@ void Sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(KeyedAdd)->Apply(Sizes);
 BENCHMARK(EmptyFromTheFront)->Apply(Sizes);
 BENCHMARK(RemoveEveryOther)->Apply(Sizes);
+BENCHMARK(ListedAdd)->Apply(Sizes);
+BENCHMARK(ReadEveryListedPath)->Apply(Sizes);
 
 }  // namespace
 }  // namespace pallwick

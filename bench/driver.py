@@ -186,7 +186,8 @@ class Job:
     command: list
     probe: Path = None  # VBScript memory probe: files <probe>.idle and <probe>.done
     pinned: bool = False  # the program and the server on one CPU
-    variant: str = ""  # "" for the DLL as shipped, or one of VARIANTS
+    variant: str = ""  # "" for the DLL as shipped, one of VARIANTS, or BEFORE
+    dll: str = ""  # for BEFORE: the other build's DLL, as Windows sees its path
     samples: list = field(default_factory=list)  # one dict of parsed fields per run
 
     @property
@@ -208,7 +209,7 @@ def run_job(job, server, pin_cpu, timeout, scratch):
     out_path, err_path = scratch / "stdout.txt", scratch / "stderr.txt"
     with open(out_path, "w") as out, open(err_path, "w") as err:
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                   env=dict(server.env, **VARIANTS.get(job.variant, {})))
+                                   env=dict(server.env, **variant_env(job)))
     deadline = time.monotonic() + timeout
     try:
         while process.poll() is None:
@@ -244,6 +245,18 @@ def windows_path(path):
 VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},
             "1 ms": {"PALLWICK_BENCH_LISTING_DELAY_MS": "1"},
             "1 ms sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1", "PALLWICK_BENCH_LISTING_DELAY_MS": "1"}}
+# The build measured beside the registered one (--baseline), its objects made from its own DLL
+# (PALLWICK_BENCH_DLL, bench/win32/late_bound.cpp), in the same rounds.
+BEFORE = "before"
+BEFORE_RUNS = {("deep", "FileScanRecursive *.*"), ("million", "FileScanRecursive *.*")}
+
+
+def variant_env(job):
+    if job.variant == BEFORE:
+        return {"PALLWICK_BENCH_DLL": job.dll}
+    return VARIANTS.get(job.variant, {})
+
+
 # The variants measured beside each call, from the C++ client: (tree, contender) -> variants.
 VARIANT_RUNS = {("deep", "DirScanRecursive"): ["sequential", "1 ms", "1 ms sequential"],
                 ("deep", "FileScanRecursive *.*"): ["sequential", "1 ms", "1 ms sequential"],
@@ -252,7 +265,7 @@ VARIANT_RUNS = {("deep", "DirScanRecursive"): ["sequential", "1 ms", "1 ms seque
                 ("broad", "DirScanRecursive"): ["sequential"]}
 
 
-def make_jobs(arch, programs, bench_dir, drive_root, trees):
+def make_jobs(arch, programs, bench_dir, drive_root, trees, baseline=None):
     loader = LOADERS[arch]
     tools = Path(os.environ["WINEPREFIX"]) / "drive_c" / "windows" / TOOLS[arch]
     raw_walk, dispatch = str(programs / "raw_walk.exe"), str(programs / "dispatch_bench.exe")
@@ -271,6 +284,8 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees):
         jobs.append(Job(arch, tree, contender, "C++", command))
         for variant in VARIANT_RUNS.get((tree, contender), []):
             jobs.append(Job(arch, tree, contender, "C++", command, variant=variant))
+        if baseline and (tree, contender) in BEFORE_RUNS:
+            jobs.append(Job(arch, tree, contender, "C++", command, variant=BEFORE, dll=baseline))
         vbs = cscript + [call_script, method, tree_path(tree), pattern or "-"]
         if probe:
             vbs.append(f"C:\\bench\\{probe.name}")
@@ -301,7 +316,7 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees):
 
 def pinned_twin(job):
     return Job(job.arch, job.tree, job.contender, job.client, job.command, probe=job.probe, pinned=True,
-               variant=job.variant)
+               variant=job.variant, dll=job.dll)
 
 
 # --- the table -------------------------------------------------------------------------------------
@@ -450,6 +465,43 @@ def build_rows(jobs, arches, modes):
     return rows
 
 
+HEAP_PER_FILE_TARGET = {("million", "x64"): 48, ("million", "x86"): 40, ("deep", "x64"): 64, ("deep", "x86"): 64}
+TIME_REGRESSION_TARGET = 1.05  # most times the build before, median against median
+
+
+def compact_rows(jobs, arches):
+    """Heap in use per listed file after FileScanRecursive "*.*", and the times of the call and of a
+    For Each over FileList that reads every path, beside the build before (--baseline)."""
+    by_key = {job.key: job for job in jobs}
+    lines = []
+    for arch in arches:
+        for tree in ("deep", "million"):
+            now = by_key.get((arch, tree, "FileScanRecursive *.*", "C++", False, ""))
+            before = by_key.get((arch, tree, "FileScanRecursive *.*", "C++", False, BEFORE))
+            if not now or not now.samples:
+                continue
+            files = int(EXPECTED[(tree, "FileScanRecursive *.*")])
+
+            def per_file(job):
+                return statistics.median((int(s["heap"]) - int(s["heap_idle"])) / files for s in job.samples)
+
+            heap_now = per_file(now)
+            target = HEAP_PER_FILE_TARGET.get((tree, arch))
+            cells = [f"{per_file(before):.1f} B" if before else "", f"{heap_now:.1f} B",
+                     f"{per_file(before) / heap_now:.1f}x less" if before else ""]
+            verdict = verdict_of([heap_now <= target]) if target else ""
+            lines.append((arch, f"{tree}: heap in use per listed file after the call", *cells,
+                          f"<= {target} B" if target else "", verdict))
+            for name, label in (("seconds", "FileScanRecursive *.*"), ("foreach", "For Each over FileList, every path read")):
+                t_now = figure(now, name)[0]
+                t_before = figure(before, name)[0] if before else None
+                ratio = t_now / t_before if t_before else None
+                lines.append((arch, f"{tree}: {label}", f"{t_before:.3f} s" if t_before else "", f"{t_now:.3f} s",
+                              f"{ratio:.3f}x" if ratio else "", f"<= {TIME_REGRESSION_TARGET}x before",
+                              verdict_of([ratio <= TIME_REGRESSION_TARGET]) if ratio else ""))
+    return ("arch", "measurement", "before", "now", "now / before", "target", "verdict"), lines
+
+
 def header(modes):
     cells = []
     for pinned in modes:
@@ -478,6 +530,15 @@ def markdown_table(head, rows):
 # --- main ------------------------------------------------------------------------------------------
 
 
+def baseline_dll(baseline, arch):
+    if not baseline:
+        return None
+    dll = baseline / f"bench-{arch}" / "src" / "automation" / "Pallwick.dll"
+    if not dll.exists():
+        raise SystemExit(f"no DLL of the build before: {dll}")
+    return windows_path(dll.resolve())
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--builds", type=Path, required=True, help="folder holding bench-x86 and bench-x64")
@@ -490,6 +551,9 @@ def main():
                         help="also run every contender with its wineserver on one CPU (default: the last one "
                              "this process may use), and report those figures beside the unpinned ones")
     parser.add_argument("--timeout", type=int, default=600, help="seconds allowed for one measurement")
+    parser.add_argument("--baseline", type=Path,
+                        help="folder holding bench-x86 and bench-x64 builds of another commit, whose DLLs are "
+                             "measured beside the registered ones (FileScanRecursive of deep and million)")
     parser.add_argument("--order", type=int, default=1,
                         help="chooses the orders of the contenders, round by round (the same number, the same orders)")
     options = parser.parse_args()
@@ -505,7 +569,8 @@ def main():
     options.out.mkdir(parents=True, exist_ok=True)
     ensure_trees(drive_root, [tree for tree in TREES if tree in trees])
     jobs = [job for arch in arches
-            for job in make_jobs(arch, options.builds / f"bench-{arch}" / "bench", bench_dir, drive_root, trees)]
+            for job in make_jobs(arch, options.builds / f"bench-{arch}" / "bench", bench_dir, drive_root, trees,
+                                 baseline_dll(options.baseline, arch))]
     if len(modes) > 1:
         jobs += [pinned_twin(job) for job in jobs]
     print(f"load before: {os.getloadavg()[0]:.2f} {os.getloadavg()[1]:.2f} {os.getloadavg()[2]:.2f}"
@@ -532,9 +597,12 @@ def main():
         server.stop()
 
     head, rows = header(modes), flat_rows(build_rows(jobs, arches, modes))
+    compact_head, compact = compact_rows(jobs, arches)
     print()
     print(plain_table(head, rows))
-    (options.out / "results.md").write_text(markdown_table(head, rows) + "\n")
+    print()
+    print(plain_table(compact_head, compact))
+    (options.out / "results.md").write_text(markdown_table(head, rows) + "\n\n" + markdown_table(compact_head, compact) + "\n")
     (options.out / "results.json").write_text(json.dumps(
         [{"arch": j.arch, "tree": j.tree, "contender": j.contender, "client": j.client, "pinned": j.pinned,
           "variant": j.variant, "samples": j.samples} for j in jobs], indent=1) + "\n")

@@ -1,8 +1,10 @@
 // Pallwick.Tricks driven from C++ through IDispatch, each figure timed around the operation alone
 // (object creation and name look-up stay outside), one fresh object per measurement.
 //   dispatch_bench.exe call <Method> <directory> [filter]
-//     prints "seconds=<s> result=<list count, or ThisItem.ItemSize> peak_idle=<bytes> peak=<bytes>";
-//     the peaks are the process's peak working set before and after the call.
+//     prints "seconds=<s> result=<list count, or ThisItem.ItemSize> peak_idle=<bytes> peak=<bytes>
+//     heap_idle=<bytes> heap=<bytes>"; the peaks are the process's peak working set before and after
+//     the call, the heaps what its heaps hold allocated then. A file listing also prints
+//     "foreach=<s> characters=<n>": For Each over the whole FileList, reading every path.
 //   dispatch_bench.exe collections <entries>
 //     DirList.Add of <entries> keyed paths, For Each over them, RemoveFromDirList of the half that
 //     holds "\drop\", and on a second object CleanDirList of <entries>; prints each time and the
@@ -39,28 +41,6 @@ const wchar_t* ResultMember(const std::wstring& method) {
   return L"ThisItem";
 }
 
-int TimeOneCall(const std::wstring& method, const std::wstring& directory, const wchar_t* filter) {
-  const LateBound tricks = LateBound::Create(L"Pallwick.Tricks");
-  const DISPID id = tricks.Id(method.c_str());
-  Variant path(directory);
-  Variant pattern(filter ? filter : L"");
-  const unsigned long long peak_idle = bench::PeakWorkingSet();
-
-  const bench::Stopwatch watch;
-  if (filter)
-    tricks.Call(id, {bench::ByRef(path), bench::ByRef(pattern)});
-  else
-    tricks.Call(id, {bench::ByRef(path)});
-  const double seconds = watch.Seconds();
-
-  const unsigned long long peak = bench::PeakWorkingSet();
-  const LateBound member = tricks.Member(ResultMember(method));
-  const Variant result = member.Get(method == L"GetProperties" ? L"ItemSize" : L"Count");
-  std::printf("seconds=%.6f result=%s peak_idle=%llu peak=%llu\n", seconds, Digits(bench::TextForm(result)).c_str(),
-              peak_idle, peak);
-  return 0;
-}
-
 std::vector<Variant> Paths(long entries) {
   std::vector<Variant> paths;
   paths.reserve(static_cast<std::size_t>(entries));
@@ -75,7 +55,9 @@ void AddAll(const LateBound& list, const std::vector<Variant>& paths) {
   for (const Variant& path : paths) list.Call(add, {path.value(), path.value()});
 }
 
-long EnumerateAll(const LateBound& list) {
+// Hands each element of `list` to `read`, one element per step, as a script's For Each asks for them.
+template <class Read>
+long ForEach(const LateBound& list, Read read) {
   Variant enumerator = list.Invoke(DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
   if (enumerator.value().vt != VT_UNKNOWN && enumerator.value().vt != VT_DISPATCH)
     bench::Fail(L"_NewEnum", E_NOINTERFACE);
@@ -85,14 +67,51 @@ long EnumerateAll(const LateBound& list) {
       FAILED(result))
     bench::Fail(L"IEnumVARIANT", result);
   long seen = 0;
-  // One element per step, as a script's For Each asks for them.
   for (;;) {
     Variant item;
     ULONG fetched = 0;
     if (items->Next(1, item.get(), &fetched) != S_OK || fetched != 1) break;
+    read(item.value());
     ++seen;
   }
   return seen;
+}
+
+long EnumerateAll(const LateBound& list) {
+  return ForEach(list, [](const VARIANT&) {});
+}
+
+int TimeOneCall(const std::wstring& method, const std::wstring& directory, const wchar_t* filter) {
+  const LateBound tricks = LateBound::Create(L"Pallwick.Tricks");
+  const DISPID id = tricks.Id(method.c_str());
+  Variant path(directory);
+  Variant pattern(filter ? filter : L"");
+  const unsigned long long peak_idle = bench::PeakWorkingSet();
+  const unsigned long long heap_idle = bench::HeapInUse();
+
+  const bench::Stopwatch watch;
+  if (filter)
+    tricks.Call(id, {bench::ByRef(path), bench::ByRef(pattern)});
+  else
+    tricks.Call(id, {bench::ByRef(path)});
+  const double seconds = watch.Seconds();
+
+  const unsigned long long peak = bench::PeakWorkingSet();
+  const unsigned long long heap = bench::HeapInUse();
+  const LateBound member = tricks.Member(ResultMember(method));
+  const Variant result = member.Get(method == L"GetProperties" ? L"ItemSize" : L"Count");
+  std::printf("seconds=%.6f result=%s peak_idle=%llu peak=%llu heap_idle=%llu heap=%llu",
+              seconds, Digits(bench::TextForm(result)).c_str(), peak_idle, peak, heap_idle, heap);
+  if (method.starts_with(L"File")) {
+    unsigned long long characters = 0;
+    const bench::Stopwatch reading;
+    ForEach(member, [&](const VARIANT& item) {
+      if (item.vt == VT_BSTR) characters += SysStringLen(item.bstrVal);
+    });
+    std::printf(" foreach=%.6f characters=%llu", reading.Seconds(), characters);
+  }
+  std::printf("\n");
+  return 0;
 }
 
 long CountOf(const LateBound& list) { return std::wcstol(bench::TextForm(list.Get(L"Count")).c_str(), nullptr, 10); }

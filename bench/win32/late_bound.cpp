@@ -28,14 +28,36 @@ std::wstring TextForm(const Variant& value) {
   return std::wstring(text.value().bstrVal, SysStringLen(text.value().bstrVal));
 }
 
+namespace {
+
+// The class object of `clsid` from the DLL that PALLWICK_BENCH_DLL names, loaded once and kept: the
+// build measured beside the registered one.
+ComPtr<IClassFactory> FactoryFromBenchDll(REFCLSID clsid) {
+  const wchar_t* path = _wgetenv(L"PALLWICK_BENCH_DLL");
+  if (!path || !*path) return nullptr;
+  static HMODULE dll = LoadLibraryW(path);
+  if (!dll) Fail(std::wstring(L"LoadLibrary ") + path, HRESULT_FROM_WIN32(GetLastError()));
+  using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  const auto get = reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(dll, "DllGetClassObject")));
+  if (!get) Fail(L"DllGetClassObject", E_NOINTERFACE);
+  ComPtr<IClassFactory> factory;
+  if (HRESULT result = get(clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())); FAILED(result))
+    Fail(L"DllGetClassObject", result);
+  return factory;
+}
+
+}  // namespace
+
 LateBound LateBound::Create(const wchar_t* prog_id) {
   CLSID clsid;
   if (HRESULT result = CLSIDFromProgID(prog_id, &clsid); FAILED(result)) Fail(prog_id, result);
   ComPtr<IDispatch> object;
-  if (HRESULT result = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                        reinterpret_cast<void**>(object.GetAddressOf()));
-      FAILED(result))
-    Fail(prog_id, result);
+  const ComPtr<IClassFactory> factory = FactoryFromBenchDll(clsid);
+  const HRESULT result =
+      factory ? factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(object.GetAddressOf()))
+              : CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                 reinterpret_cast<void**>(object.GetAddressOf()));
+  if (FAILED(result)) Fail(prog_id, result);
   return LateBound(std::move(object));
 }
 
@@ -74,6 +96,27 @@ unsigned long long PeakWorkingSet() {
   counters.cb = sizeof counters;
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
   return counters.PeakWorkingSetSize;
+}
+
+unsigned long long HeapInUse() {
+  std::vector<HANDLE> heaps(64);
+  for (;;) {
+    const DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data());
+    if (count <= heaps.size()) {
+      heaps.resize(count);
+      break;
+    }
+    heaps.resize(count);
+  }
+  unsigned long long in_use = 0;
+  for (HANDLE heap : heaps) {
+    if (!HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry))
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) in_use += entry.cbData;
+    HeapUnlock(heap);
+  }
+  return in_use;
 }
 
 }  // namespace bench

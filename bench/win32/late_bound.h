@@ -1,7 +1,8 @@
 #pragma once
 // Calls by name through IDispatch, the way a script host reaches Pallwick: names resolved once with
 // GetIDsOfNames, every call through Invoke. Any failing call ends the program, since a benchmark that
-// goes on after a failed call measures nothing.
+// goes on after a failed call measures nothing. With PALLWICK_BENCH_DLL set, objects come from that
+// DLL instead of the registered one, so two builds can be measured side by side in one run.
 
 #include <windows.h>
 #include <oaidl.h>
@@ -47,5 +48,7 @@ class LateBound {
 
 // The process's peak working set so far, in bytes.
 unsigned long long PeakWorkingSet();
+// The bytes of the process's heaps that are allocated now (HeapWalk over every heap).
+unsigned long long HeapInUse();
 
 }  // namespace bench

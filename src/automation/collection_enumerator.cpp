@@ -2,12 +2,10 @@
 
 #include "automation/collection_object.h"
 #include "com/error_info.h"
-#include "com/variant_value.h"
 
 namespace pallwick::automation {
 
 using com::Guarded;
-using com::StoreValue;
 
 Microsoft::WRL::ComPtr<CollectionEnumerator> CollectionEnumerator::Over(
     Microsoft::WRL::ComPtr<CollectionObject> collection) {
@@ -30,11 +28,8 @@ HRESULT CollectionEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetche
   return Serialised([&] {
     if (!elements) return E_POINTER;
     ULONG done = 0;
-    const KeyedCollection& items = collection_->items();
-    while (done < count && next_ <= items.Size()) {
-      Outcome<Value> item = items.Get(static_cast<std::int32_t>(next_));
-      if (!item) break;
-      if (HRESULT hr = StoreValue(item.value(), elements[done]); FAILED(hr)) {
+    while (done < count && next_ <= collection_->items().Size()) {
+      if (HRESULT hr = collection_->StoreElement(static_cast<std::int32_t>(next_), elements[done]); FAILED(hr)) {
         for (ULONG i = 0; i < done; ++i) VariantClear(&elements[i]);
         return hr;
       }

@@ -1,5 +1,6 @@
 #include "automation/collection_object.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -57,10 +58,30 @@ HRESULT CollectionObject::Item(VARIANT* index, VARIANT* result) {
     VariantInit(result);
     std::optional<CollectionIndex> at;
     if (HRESULT hr = Required(index, at); FAILED(hr)) return hr;
+    if (const auto* position = std::get_if<std::int32_t>(&*at); position && *position >= 1 && *position <= items_.Size())
+      return StoreElement(*position, *result);
     Outcome<Value> item = items_.Get(*at);
     if (!item) return ReportFailure(item.error());
     return StoreValue(item.value(), *result);
   });
+}
+
+HRESULT CollectionObject::StoreElement(std::int32_t position, VARIANT& result) const {
+  const std::optional<ListedPaths::Parts> path = items_.ListedPathAt(position);
+  if (!path) {
+    Outcome<Value> item = items_.Get(position);
+    if (!item) return ReportFailure(item.error());
+    return StoreValue(item.value(), result);
+  }
+  VariantInit(&result);
+  BSTR text = SysAllocStringLen(nullptr, static_cast<UINT>(path->directory.size() + 1 + path->name.size()));
+  if (!text) return E_OUTOFMEMORY;
+  OLECHAR* end = std::copy(path->directory.begin(), path->directory.end(), text);
+  *end++ = L'\\';
+  std::copy(path->name.begin(), path->name.end(), end);
+  V_BSTR(&result) = text;
+  V_VT(&result) = VT_BSTR;
+  return S_OK;
 }
 
 HRESULT CollectionObject::Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) {
@@ -113,6 +134,10 @@ HRESULT CollectionObject::NewEnum(IUnknown** result) {
 Status CollectionObject::Add(Value item, const std::optional<Text>& key) {
   ReentrantLock::Held held(calls_);
   return items_.Add(std::move(item), key);
+}
+Status CollectionObject::AddListedPath(const Text& directory, const Text& name) {
+  ReentrantLock::Held held(calls_);
+  return items_.AddListedPath(directory, name);
 }
 Outcome<Value> CollectionObject::Item(std::int32_t position) {
   ReentrantLock::Held held(calls_);

@@ -38,6 +38,7 @@ class CollectionObject final
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
   Status Add(Value item, const std::optional<Text>& key) override;
+  Status AddListedPath(const Text& directory, const Text& name) override;
   Outcome<Value> Item(std::int32_t position) override;
   Outcome<std::int32_t> Count() override;
   Status Remove(std::int32_t position) override;
@@ -46,6 +47,9 @@ class CollectionObject final
   // The elements, for an enumerator, which holds calls() while it reads them.
   const KeyedCollection& items() const { return items_; }
   ReentrantLock& calls() { return calls_; }
+  // Stores the element at a position within 1..Count into `result`. The text of a path a listing
+  // added is made straight in its BSTR.
+  HRESULT StoreElement(std::int32_t position, VARIANT& result) const;
 
  private:
   ~CollectionObject() override = default;

@@ -88,14 +88,16 @@ HRESULT TricksObject::Run(Result* result, Body&& body, Pointers*... pointers) {
     if (FAILED(status)) return status;
     const auto writeBack = [&] { std::apply([](auto&... each) { (each.WriteBack(), ...); }, arguments); };
     try {
-      std::apply(
-          [&](auto&... each) {
-            if constexpr (std::is_void_v<decltype(body(each.value()...))>)
-              body(each.value()...);
-            else
-              *result = body(each.value()...);
-          },
-          arguments);
+      core_.RunOperation([&] {
+        std::apply(
+            [&](auto&... each) {
+              if constexpr (std::is_void_v<decltype(body(each.value()...))>)
+                body(each.value()...);
+              else
+                *result = body(each.value()...);
+            },
+            arguments);
+      });
     } catch (const EscapedFailure&) {
       writeBack();
       throw;

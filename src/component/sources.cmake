@@ -4,6 +4,7 @@ set(pallwick_component_sources
   base/failures.cpp
   base/value.cpp
   collection/keyed_collection.cpp
+  collection/listed_paths.cpp
   files/file_system.cpp
   files/kept_files.cpp
   files/read_ahead.cpp

@@ -30,6 +30,9 @@ void Tricks::Record(const ErrorRecord& failure) {
   events_.ErrorEvent();
 }
 
+// Memory may still be short: should even this record fail, std::bad_alloc leaves the call.
+void Tricks::RecordOutOfMemory() { Record(Failure(failure::kOutOfMemory)); }
+
 Text TrimSlash(Text& text) {
   if (!text.empty() && (text.back() == u'/' || text.back() == u'\\')) text.pop_back();
   return text;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "component/ports/item_desc.h"
 #include "component/ports/object_factory.h"
@@ -59,11 +60,27 @@ class Tricks {
     }
   }
 
+  // A public operation. Memory running out anywhere in it is a failure like any other: recorded (7)
+  // with its ErrorEvent, and the call ends there; what it added to the lists before stays, each
+  // collection being left whole by a change that ran out. An overflow still escapes.
+  template <class Step>
+  void RunOperation(Step&& step) {
+    bool out_of_memory = false;
+    try {
+      step();
+    } catch (const std::bad_alloc&) {
+      out_of_memory = true;  // recorded outside the handler, once what the step held is given back
+    }
+    if (out_of_memory) RecordOutOfMemory();
+  }
+
   // Path-argument normalisation: the text form of `argument`, less one trailing "/" or "\", stored
   // back as text. When the text form fails, the failure is recorded and `argument` keeps its value.
   void NormalisePathArgument(Value& argument);
 
  private:
+  void RecordOutOfMemory();
+
   std::shared_ptr<Collection> Fetch(std::shared_ptr<Collection>& member) {
     if (!member) member = objects_.NewCollection();
     return member;

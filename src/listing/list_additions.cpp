@@ -8,16 +8,16 @@ void AddKeyedPath(Tricks& tricks, Collection& list, const Text& path) {
 }
 
 bool AppendFileEntry(Tricks& tricks, const Value& directory, const Text& name) {
-  Text entry;
-  // One allocation for the whole entry in the common case of a directory held as text.
-  if (const Text* text = directory.AsText()) entry.reserve(text->size() + 1 + name.size());
-  if (Status joined = AppendJoinOperand(entry, directory); !joined) {
-    tricks.Record(joined.error());
-    return false;
+  Text converted;
+  const Text* text = directory.AsText();
+  if (!text) {
+    if (Status joined = AppendJoinOperand(converted, directory); !joined) {
+      tricks.Record(joined.error());
+      return false;
+    }
+    text = &converted;
   }
-  entry += u'\\';
-  entry += name;
-  Status added = tricks.FileList()->Add(Value(std::move(entry)), std::nullopt);
+  Status added = tricks.FileList()->AddListedPath(*text, name);
   if (!added) {
     tricks.Record(added.error());
     return false;

@@ -1,7 +1,7 @@
 // The keyed collection against a plain vector: operations decoded from the input (Insert with
 // Before or After by position or key, Get, Erase by position and by key, the Collection port's Add,
-// Item, Remove and Count, and bulk appends that cross the collection's internal blocks), each
-// compared with what the vector says should happen.
+// Item, Remove and Count, the listings' AddListedPath among them, and bulk appends that cross the
+// collection's internal blocks), each compared with what the vector says should happen.
 
 #include <optional>
 #include <vector>
@@ -47,7 +47,7 @@ class Run {
   explicit Run(FuzzedDataProvider& data) : data_(data) {}
 
   void Step() {
-    switch (data_.ConsumeIntegralInRange<int>(0, 7)) {
+    switch (data_.ConsumeIntegralInRange<int>(0, 8)) {
       case 0: Insert(); break;
       case 1: Get(); break;
       case 2: Erase(); break;
@@ -55,6 +55,7 @@ class Run {
       case 4: ItemThroughPort(); break;
       case 5: RemoveThroughPort(); break;
       case 6: BulkAppend(); break;
+      case 7: AddListedPaths(); break;
       default: EmptyFromTheFront(); break;
     }
     fuzz::Require(list_.Size() == static_cast<std::int32_t>(model_.elements.size()), "Size is the model's");
@@ -200,6 +201,18 @@ class Run {
     }
   }
 
+  // A run of paths in one directory, mostly the directory of the run before.
+  void AddListedPaths() {
+    if (data_.ConsumeBool()) directory_ = fuzz::NextText(data_, 6);
+    const std::size_t count = data_.ConsumeIntegralInRange<std::size_t>(1, 300);
+    const Text stem = fuzz::NextText(data_, 12);
+    for (std::size_t i = 0; i < count; ++i) {
+      const Text name = stem.substr(0, (stem.size() + i) % (stem.size() + 1));
+      fuzz::Require(list_.AddListedPath(directory_, name).ok(), "a listed path always appends");
+      model_.elements.push_back({Value(directory_ + u"\\" + name), std::nullopt});
+    }
+  }
+
   void EmptyFromTheFront() {
     const std::size_t count = data_.ConsumeIntegralInRange<std::size_t>(0, model_.elements.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -211,6 +224,7 @@ class Run {
   FuzzedDataProvider& data_;
   KeyedCollection list_;
   Model model_;
+  Text directory_;
 };
 
 }  // namespace

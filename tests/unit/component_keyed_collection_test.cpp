@@ -99,6 +99,55 @@ TEST(KeyedCollectionValues, KeepTheirKind) {
     EXPECT_THAT(list.Item(static_cast<std::int32_t>(i + 1)), HasValue(values[i])) << i;
 }
 
+// Listed paths beside what a client adds: each reads back as directory + "\" + name wherever it is,
+// through positions, keys of the elements around it, inserts before and after it and removals that
+// shift it.
+TEST(KeyedCollectionListedPaths, ReadAsTheirPathsAmongClientElements) {
+  KeyedCollection list;
+  ASSERT_TRUE(list.AddListedPath(u"C:\\a", u"one.txt").ok());
+  ASSERT_TRUE(list.Add(Value(std::int32_t{5}), Text(u"Five")).ok());
+  ASSERT_TRUE(list.AddListedPath(u"C:\\a", u"two.txt").ok());
+  ASSERT_TRUE(list.AddListedPath(u"D:\\b", u"").ok());
+  ASSERT_TRUE(list.AddListedPath(u"", u"bare").ok());
+  ASSERT_TRUE(list.AddListedPath(u"C:\\a", u"three.txt").ok()) << "a directory met again";
+  ASSERT_TRUE(list.Insert(Value(u"first"), std::nullopt, 1, std::nullopt).ok());
+  ASSERT_TRUE(list.Insert(Value(u"after two"), Text(u"k"), std::nullopt, 4).ok());
+  EXPECT_EQ(Rig::Texts(list), (std::vector<Text>{u"first", u"C:\\a\\one.txt", u"<not text>", u"C:\\a\\two.txt",
+                                                  u"after two", u"D:\\b\\", u"\\bare", u"C:\\a\\three.txt"}));
+  EXPECT_THAT(list.Get(Text(u"five")), HasValue(Value(std::int32_t{5})));
+  for (std::int32_t position = 0; position <= list.Size() + 1; ++position) {
+    const auto parts = list.ListedPathAt(position);
+    const Outcome<Value> item = list.Get(position);
+    const bool listed = position == 2 || position == 4 || (position >= 6 && position <= 8);
+    ASSERT_EQ(parts.has_value(), listed) << position;
+    if (listed) EXPECT_EQ(Text(parts->directory) + u"\\" + Text(parts->name), *item.value().AsText()) << position;
+  }
+  ASSERT_TRUE(list.Remove(2).ok());
+  ASSERT_TRUE(list.Erase(Text(u"FIVE")).ok());
+  EXPECT_THAT(list.Item(2), HasValue(Value(u"C:\\a\\two.txt")));
+  EXPECT_THAT(list.Get(Text(u"K")), HasValue(Value(u"after two")));
+  EXPECT_THAT(list.Get(Text(u"C:\\a\\two.txt")), FailsWith(failure::kInvalidArgument)) << "a listed path has no key";
+  EXPECT_TRUE(list.Add(Value(u"x"), Text(u"C:\\a\\two.txt")).ok());
+}
+
+// Names of every length a listing can give, and beyond, each read back whole; enough of them to fill
+// several blocks and chunks of names, then emptied and filled again.
+TEST(KeyedCollectionListedPaths, NamesOfAnyLengthAcrossBlocksAndChunks) {
+  KeyedCollection list;
+  std::vector<Text> expected;
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < 3000; ++i) {
+      const Text directory = Numbered(u"C:\\dir", i / 700);
+      const Text name = i % 1000 == 999 ? Text(40000, u'n') : Text(i % 300, u'a' + static_cast<char16_t>(i % 26));
+      ASSERT_TRUE(list.AddListedPath(directory, name).ok()) << i;
+      expected.push_back(directory + u"\\" + name);
+    }
+    ASSERT_EQ(Rig::Texts(list), expected) << round;
+    while (list.Size() > 0) ASSERT_TRUE(list.Remove(list.Size()).ok());
+    expected.clear();
+  }
+}
+
 struct FoldCase {
   const char16_t* one;
   const char16_t* other;

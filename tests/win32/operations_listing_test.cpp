@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 
+#include "component/base/failures.h"
 #include "items/item_properties.h"
 #include "listing/directory_list.h"
 #include "listing/file_listing.h"
@@ -84,6 +85,35 @@ TEST_F(OperationsListing, RecursiveListingsComeInPreOrderAndFilesGroupedByDirect
                                        root + u"\\A\\A2.txt", root + u"\\A\\a.txt", root + u"\\C\\C1\\c1.txt",
                                        root + u"\\C\\C1\\c2.txt", root + u"\\top.txt"}));
   EXPECT_EQ(events.numbers, Numbers{});
+}
+
+// Memory running out part-way through a listing of a real tree: the call records 7 with one event and
+// ends; FileList keeps the paths added before; the next call lists as usual.
+TEST_F(OperationsListing, MemoryRunningOutIsRecordedAndTheListKeepsWhatCameBefore) {
+  tree.Dir(u"A");
+  tree.Dir(u"B");
+  for (const char16_t* file : {u"top.txt", u"A\\a1.txt", u"A\\a2.txt", u"A\\a3.txt", u"B\\b1.txt", u"B\\b2.txt"})
+    tree.File(file, "x");
+  const Text root = tree.Path();
+  Value dir(root);
+  tricks.RunOperation([&] { FileScanRecursive(tricks, dir, Value(u"*.*")); });
+  const Texts everything = FileList();
+  ASSERT_EQ(everything.size(), 6u);
+
+  auto limited = std::make_shared<pallwick::testing::CollectionWithLimit>(4);
+  tricks.SetFileList(limited);
+  tricks.error_num = 0;
+  tricks.RunOperation([&] { FileScanRecursive(tricks, dir, Value(u"*.*")); });
+  EXPECT_EQ(events.numbers, Numbers{failure::kOutOfMemory});
+  EXPECT_EQ(tricks.error_num, failure::kOutOfMemory);
+  EXPECT_EQ(tricks.error_desc, u"Out of memory");
+  EXPECT_EQ(tricks.error_src, u"Pallwick");
+  EXPECT_EQ(TextsOf(*limited), Texts(everything.begin(), everything.begin() + 4));
+
+  tricks.SetFileList(nullptr);
+  tricks.RunOperation([&] { FileScanRecursive(tricks, dir, Value(u"*.*")); });
+  EXPECT_EQ(FileList(), everything);
+  EXPECT_EQ(events.numbers, Numbers{failure::kOutOfMemory}) << "nothing more recorded";
 }
 
 // Filters of stars and literal characters are answered from the walk's own reads, matched in-process:

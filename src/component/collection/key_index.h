@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "component/base/outcome.h"
@@ -28,14 +29,19 @@ class KeyIndex {
     }
   }
 
-  // Indexes `entry`, whose key must not be indexed yet.
-  void Add(Entry* entry) {
+  // Room for one more key; throws std::bad_alloc, changing nothing, when memory is short.
+  void MakeRoom() {
     if (2 * (live_ + erased_ + 1) > slots_.size()) Rebuild();
+  }
+
+  // Indexes `entry`, whose key must not be indexed yet; throws nothing after MakeRoom.
+  void Add(Entry* entry) {
+    MakeRoom();
     Place(entry, HashOf(*entry->key));
     ++live_;
   }
 
-  // Forgets `entry`; nothing when it is not indexed.
+  // Forgets `entry`; nothing when it is not indexed. Throws nothing.
   void Drop(const Entry* entry) {
     if (slots_.empty()) return;
     for (std::size_t i = HashOf(*entry->key) & Mask(); !slots_[i].IsFree(); i = (i + 1) & Mask()) {
@@ -43,8 +49,14 @@ class KeyIndex {
       slots_[i] = Slot{nullptr, kErased};
       --live_;
       ++erased_;
-      // An emptied list gives its table back.
-      if (8 * live_ < slots_.size() && slots_.size() > kSmallest) Rebuild();
+      // An emptied list gives its table back; when memory is too short for the smaller table, the
+      // larger one serves as well.
+      if (8 * live_ < slots_.size() && slots_.size() > kSmallest) {
+        try {
+          Rebuild();
+        } catch (const std::bad_alloc&) {
+        }
+      }
       return;
     }
   }

@@ -1,16 +1,20 @@
 #include "component/collection/keyed_collection.h"
 
+#include <limits>
+#include <new>
 #include <vector>
 
 #include "component/base/failures.h"
 #include "component/collection/key_index.h"
+#include "component/collection/listed_paths.h"
+#include "component/collection/room.h"
 #include "component/names/case_folding.h"
 
 namespace pallwick {
 
 namespace {
 
-// Elements live in blocks of about kBlock; a Fenwick tree over the block sizes finds the block that
+// Slots live in blocks of about kBlock; a Fenwick tree over the block sizes finds the block that
 // holds a position in O(log n). Appending grows only the last block, whose Fenwick node is the last
 // one and so the only one to update.
 constexpr std::size_t kBlock = 256;
@@ -19,18 +23,27 @@ constexpr std::size_t kBlock = 256;
 
 struct KeyedCollection::Impl {
   struct Block;
+  // What a client added (any value, any key), and a listed path the arena of names cannot hold.
   struct Element {
     Value value;
     std::optional<Text> key;  // folded
     Block* block = nullptr;
+    std::uint32_t number = 0;  // its place in `elements`
   };
+  // A listed path (ListedPaths::Entry), or, with kElement as its directory, the element numbered
+  // `name`.
+  using Slot = ListedPaths::Entry;
+  static constexpr std::uint32_t kElement = std::numeric_limits<std::uint32_t>::max();
   struct Block {
-    std::vector<std::unique_ptr<Element>> elements;
+    std::vector<Slot> slots;
     std::size_t index = 0;  // 0-based place among the blocks
   };
 
   std::vector<std::unique_ptr<Block>> blocks;
   std::vector<std::size_t> fenwick{0};  // 1-based over blocks
+  std::vector<std::unique_ptr<Element>> elements;  // null where an element was removed
+  std::vector<std::uint32_t> free_numbers;         // of those places
+  ListedPaths paths;
   KeyIndex<Element> keys;
   std::size_t count = 0;
   std::size_t empty_blocks = 0;  // emptied blocks are dropped in one go, not one rebuild each
@@ -39,16 +52,16 @@ struct KeyedCollection::Impl {
   void Grow(std::size_t block, std::ptrdiff_t delta) {
     for (std::size_t i = block + 1; i < fenwick.size(); i += i & (~i + 1)) fenwick[i] += delta;
   }
-  std::size_t Before(std::size_t block) const {  // elements in the blocks before `block`
+  std::size_t Before(std::size_t block) const {  // slots in the blocks before `block`
     std::size_t sum = 0;
     for (std::size_t i = block; i > 0; i -= i & (~i + 1)) sum += fenwick[i];
     return sum;
   }
-  void Rebuild() {
+  void Rebuild() {  // throws nothing while the tree has room for every block
     fenwick.assign(blocks.size() + 1, 0);
     for (std::size_t i = 1; i <= blocks.size(); ++i) {
       blocks[i - 1]->index = i - 1;
-      fenwick[i] += blocks[i - 1]->elements.size();
+      fenwick[i] += blocks[i - 1]->slots.size();
       const std::size_t up = i + (i & (~i + 1));
       if (up <= blocks.size()) fenwick[up] += fenwick[i];
     }
@@ -68,53 +81,126 @@ struct KeyedCollection::Impl {
   std::size_t PositionOf(const Element* element) const {
     const Block& block = *element->block;
     std::size_t within = 0;
-    while (block.elements[within].get() != element) ++within;
+    while (block.slots[within].directory != kElement || block.slots[within].name != element->number) ++within;
     return Before(block.index) + within;
   }
+  static bool IsElement(Slot slot) { return slot.directory == kElement; }
+  Element& ElementOf(Slot slot) const { return *elements[slot.name]; }
 
   // ---- changes ----
-  void Append(std::unique_ptr<Element> element) {
-    if (blocks.empty() || blocks.back()->elements.size() >= kBlock) {
-      blocks.push_back(std::make_unique<Block>());
-      blocks.back()->index = blocks.size() - 1;
-      // A new last node covers the blocks (i - lowbit(i), i]; all but the new one are full sums already.
-      const std::size_t i = blocks.size();
-      fenwick.push_back(Before(i - 1) - Before(i - (i & (~i + 1))));
-    }
-    Block& last = *blocks.back();
-    if (last.elements.empty()) --empty_blocks;
-    element->block = &last;
-    last.elements.push_back(std::move(element));
-    Grow(last.index, 1);
-    ++count;
+  // Each change makes room for itself first and then changes what it must, which throws nothing, so
+  // memory running out in one leaves the collection as it was.
+
+  // A place in `elements` for `element`, taken by Place.
+  std::uint32_t ReserveNumber() {
+    if (!free_numbers.empty()) return free_numbers.back();
+    if (elements.size() >= kElement) throw std::bad_alloc();
+    RoomFor(elements, elements.size() + 1);
+    return static_cast<std::uint32_t>(elements.size());
   }
-  void InsertAt(std::size_t at, std::unique_ptr<Element> element) {
-    if (at == count) return Append(std::move(element));
+  Slot Place(std::unique_ptr<Element> element, std::uint32_t number) {
+    element->number = number;
+    if (!free_numbers.empty() && free_numbers.back() == number) {
+      free_numbers.pop_back();
+      elements[number] = std::move(element);
+    } else {
+      elements.push_back(std::move(element));
+    }
+    return Slot{kElement, number};
+  }
+
+  // Room for one more slot at the 0-based position `at`, and what InsertAt then needs.
+  void MakeRoom(std::size_t at) {
+    if (at == count) {
+      if (!blocks.empty() && blocks.back()->slots.size() < kBlock) {
+        RoomFor(blocks.back()->slots, blocks.back()->slots.size() + 1);
+      } else {
+        RoomFor(blocks, blocks.size() + 1);
+        RoomFor(fenwick, fenwick.size() + 1);
+        auto block = std::make_unique<Block>();
+        block->slots.reserve(kBlock);
+        block->index = blocks.size();
+        blocks.push_back(std::move(block));
+        // A new last node covers the blocks (i - lowbit(i), i]; all but the new one are full sums already.
+        const std::size_t i = blocks.size();
+        fenwick.push_back(Before(i - 1) - Before(i - (i & (~i + 1))));
+        ++empty_blocks;
+      }
+      return;
+    }
     auto [block, within] = Find(at);
-    element->block = block;
-    block->elements.insert(block->elements.begin() + static_cast<std::ptrdiff_t>(within), std::move(element));
+    RoomFor(block->slots, block->slots.size() + 1);
+    if (block->slots.size() + 1 < 2 * kBlock) return;
+    // The block splits in two on this insert.
+    RoomFor(blocks, blocks.size() + 1);
+    RoomFor(fenwick, blocks.size() + 2);
+    spare = std::make_unique<Block>();
+    spare->slots.reserve(kBlock + 1);
+  }
+  // Throws nothing after MakeRoom(at).
+  void InsertAt(std::size_t at, Slot slot) {
+    if (at == count) {
+      Block& last = *blocks.back();
+      if (last.slots.empty()) --empty_blocks;
+      Attach(slot, last);
+      last.slots.push_back(slot);
+      Grow(last.index, 1);
+      ++count;
+      return;
+    }
+    auto [block, within] = Find(at);
+    Attach(slot, *block);
+    block->slots.insert(block->slots.begin() + static_cast<std::ptrdiff_t>(within), slot);
     ++count;
-    if (block->elements.size() < 2 * kBlock) return Grow(block->index, 1);
-    auto second = std::make_unique<Block>();
-    second->elements.assign(std::make_move_iterator(block->elements.begin() + kBlock),
-                            std::make_move_iterator(block->elements.end()));
-    block->elements.resize(kBlock);
-    for (auto& moved : second->elements) moved->block = second.get();
+    if (block->slots.size() < 2 * kBlock) return Grow(block->index, 1);
+    std::unique_ptr<Block> second = std::move(spare);
+    second->slots.assign(block->slots.begin() + kBlock, block->slots.end());
+    block->slots.resize(kBlock);
+    for (Slot moved : second->slots) Attach(moved, *second);
     blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(block->index) + 1, std::move(second));
     Rebuild();
   }
+  void Attach(Slot slot, Block& block) const {
+    if (IsElement(slot)) ElementOf(slot).block = &block;
+  }
+
+  // A removed element's value may be a client's object, whose release runs client code: it goes
+  // once the collection is whole again.
   void EraseAt(std::size_t at) {
+    std::unique_ptr<Element> gone;
     auto [block, within] = Find(at);
-    auto doomed = block->elements.begin() + static_cast<std::ptrdiff_t>(within);
-    if ((*doomed)->key) keys.Drop(doomed->get());
-    block->elements.erase(doomed);
+    auto doomed = block->slots.begin() + static_cast<std::ptrdiff_t>(within);
+    if (IsElement(*doomed)) gone = Forget(*doomed);
+    block->slots.erase(doomed);
     --count;
     Grow(block->index, -1);
-    if (!block->elements.empty() || 2 * ++empty_blocks <= blocks.size()) return;
+    if (count == 0) return Clear();
+    if (!block->slots.empty() || 2 * ++empty_blocks <= blocks.size()) return;
     // An empty block counts 0, so Find passes over it; once they are half of all blocks they go.
-    std::erase_if(blocks, [](const std::unique_ptr<Block>& b) { return b->elements.empty(); });
+    std::erase_if(blocks, [](const std::unique_ptr<Block>& b) { return b->slots.empty(); });
     empty_blocks = 0;
     Rebuild();
+  }
+  std::unique_ptr<Element> Forget(Slot slot) {
+    std::unique_ptr<Element> gone = std::move(elements[slot.name]);
+    if (gone->key) keys.Drop(gone.get());
+    // A number that cannot be noted for reuse is left unused: removing needs no memory.
+    try {
+      free_numbers.push_back(slot.name);
+    } catch (const std::bad_alloc&) {
+    }
+    return gone;
+  }
+  // An empty list gives back its paths' arena and its tables.
+  void Clear() {
+    std::vector<std::unique_ptr<Block>> gone_blocks;
+    gone_blocks.swap(blocks);
+    fenwick = {0};
+    std::vector<std::unique_ptr<Element>> gone_elements;
+    gone_elements.swap(elements);
+    free_numbers = {};
+    paths.Clear();
+    empty_blocks = 0;
   }
 
   // The 0-based position an index names, or why it names none.
@@ -127,6 +213,15 @@ struct KeyedCollection::Impl {
     if (!found) return Failure(failure::kInvalidArgument);
     return PositionOf(found);
   }
+
+  Value ValueAt(std::size_t at) const {
+    auto [block, within] = Find(at);
+    const Slot slot = block->slots[within];
+    if (IsElement(slot)) return ElementOf(slot).value;
+    return Value(paths.PathOf(slot));
+  }
+
+  std::unique_ptr<Block> spare;  // the second half of a block that splits, made before the split
 };
 
 KeyedCollection::KeyedCollection() : impl_(std::make_unique<Impl>()) {}
@@ -147,18 +242,37 @@ Status KeyedCollection::Insert(Value item, const std::optional<Text>& key,
   if (key) {
     element->key = FoldKeyCase(*key);
     if (impl_->keys.Find(*element->key)) return Failure(failure::kDuplicateKey);
+    impl_->keys.MakeRoom();
   }
+  const std::uint32_t number = impl_->ReserveNumber();
+  impl_->MakeRoom(at);
   Impl::Element* placed = element.get();
-  impl_->InsertAt(at, std::move(element));
+  impl_->InsertAt(at, impl_->Place(std::move(element), number));
   if (placed->key) impl_->keys.Add(placed);
   return Succeeded();
+}
+
+Status KeyedCollection::AddListedPath(const Text& directory, const Text& name) {
+  impl_->MakeRoom(impl_->count);
+  if (std::optional<ListedPaths::Entry> kept = impl_->paths.Keep(directory, name)) {
+    impl_->InsertAt(impl_->count, *kept);
+    return Succeeded();
+  }
+  return Collection::AddListedPath(directory, name);  // as an element of its own
 }
 
 Outcome<Value> KeyedCollection::Get(const CollectionIndex& index) const {
   Outcome<std::size_t> at = impl_->Locate(index);
   if (!at) return at.error();
-  auto [block, within] = impl_->Find(at.value());
-  return block->elements[within]->value;
+  return impl_->ValueAt(at.value());
+}
+
+std::optional<ListedPaths::Parts> KeyedCollection::ListedPathAt(std::int32_t position) const {
+  if (position < 1 || static_cast<std::size_t>(position) > impl_->count) return std::nullopt;
+  auto [block, within] = impl_->Find(static_cast<std::size_t>(position - 1));
+  const Impl::Slot slot = block->slots[within];
+  if (Impl::IsElement(slot)) return std::nullopt;
+  return impl_->paths.PartsOf(slot);
 }
 
 Status KeyedCollection::Erase(const CollectionIndex& index) {

@@ -2,13 +2,16 @@
 // The component's keyed collection: an ordered sequence of values numbered from 1, each optionally
 // tied to a unique text key compared without regard to letter case. Add at the end and key look-ups
 // are O(1) amortised; Item and Remove by position are O(log n), so emptying or filtering a list of a
-// million entries is not quadratic.
+// million entries is not quadratic. The paths the listings add are kept compactly (listed_paths.h);
+// what a client adds is kept as it was given. Memory running out in a change (std::bad_alloc) leaves
+// the collection as it was before that change.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <variant>
 
+#include "component/collection/listed_paths.h"
 #include "component/ports/collection.h"
 
 namespace pallwick {
@@ -28,10 +31,15 @@ class KeyedCollection final : public Collection {
                 const std::optional<CollectionIndex>& before,
                 const std::optional<CollectionIndex>& after);
   Outcome<Value> Get(const CollectionIndex& index) const;
+  // The parts of the path a listing added at a 1-based position, read where they lie, so that a
+  // reader can make the text where it needs it; nothing when the element there is not such a path,
+  // or there is none. Valid until the next change.
+  std::optional<ListedPaths::Parts> ListedPathAt(std::int32_t position) const;
   Status Erase(const CollectionIndex& index);
   std::int32_t Size() const;
 
   Status Add(Value item, const std::optional<Text>& key) override;
+  Status AddListedPath(const Text& directory, const Text& name) override;
   Outcome<Value> Item(std::int32_t position) override;
   Outcome<std::int32_t> Count() override;
   Status Remove(std::int32_t position) override;

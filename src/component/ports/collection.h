@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "component/base/outcome.h"
 #include "component/base/value.h"
@@ -16,6 +17,16 @@ class Collection {
   // Appends `item` at the end, tied to `key` when one is given; a key already present fails (457)
   // and adds nothing.
   virtual Status Add(Value item, const std::optional<Text>& key) = 0;
+  // Appends the path directory + "\" + name without a key, as the listings add what they list. The
+  // component's own collection keeps it compactly and makes its text when it is read.
+  virtual Status AddListedPath(const Text& directory, const Text& name) {
+    Text path;
+    path.reserve(directory.size() + 1 + name.size());
+    path += directory;
+    path += u'\\';
+    path += name;
+    return Add(Value(std::move(path)), std::nullopt);
+  }
   // The element at a 1-based position; outside 1..Count fails (9).
   virtual Outcome<Value> Item(std::int32_t position) = 0;
   virtual Outcome<std::int32_t> Count() = 0;

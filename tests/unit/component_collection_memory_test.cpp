@@ -1,0 +1,151 @@
+// The keyed collection when memory runs out: every allocation a change makes is failed in turn, and
+// the collection must then be exactly as it was before the change, and go on working. This program
+// replaces the global allocation functions, so it runs apart from the other suites.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "component/collection/keyed_collection.h"
+
+namespace {
+
+long g_allocations_until_failure = -1;  // -1: none fails
+
+void* Allocate(std::size_t size) {
+  if (g_allocations_until_failure == 0) throw std::bad_alloc();
+  if (g_allocations_until_failure > 0) --g_allocations_until_failure;
+  if (void* block = std::malloc(size ? size : 1)) return block;
+  throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+namespace pallwick {
+namespace {
+
+Text Numbered(const char16_t* stem, std::size_t n) {
+  const std::string digits = std::to_string(n);
+  return Text(stem) + Text(digits.begin(), digits.end());
+}
+
+struct Change {
+  const char* name;
+  std::function<void(KeyedCollection&)> prepare;  // brings the collection to the edge the change crosses
+  std::function<Status(KeyedCollection&)> change;
+  std::vector<Text> keys;                          // keys the collection must still answer
+};
+
+void PrintTo(const Change& c, std::ostream* out) { *out << c.name; }
+
+struct Snapshot {
+  std::vector<Value> values;
+  std::vector<std::optional<Value>> by_key;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const KeyedCollection& list, const std::vector<Text>& keys) {
+  Snapshot snapshot;
+  for (std::int32_t i = 1; i <= list.Size(); ++i) snapshot.values.push_back(list.Get(i).value());
+  for (const Text& key : keys) {
+    Outcome<Value> found = list.Get(key);
+    snapshot.by_key.push_back(found ? std::optional<Value>(found.value()) : std::nullopt);
+  }
+  return snapshot;
+}
+
+class RunningOutOfMemory : public ::testing::TestWithParam<Change> {};
+
+TEST_P(RunningOutOfMemory, LeavesTheCollectionAsItWasAndWorking) {
+  const Change& c = GetParam();
+  int failed = 0;
+  for (long allocations = 0;; ++allocations) {
+    KeyedCollection list;
+    c.prepare(list);
+    const Snapshot before = Take(list, c.keys);
+    bool ran_out = false;
+    g_allocations_until_failure = allocations;
+    try {
+      ASSERT_TRUE(c.change(list).ok());
+    } catch (const std::bad_alloc&) {
+      ran_out = true;
+    }
+    g_allocations_until_failure = -1;
+    if (!ran_out) break;
+    ++failed;
+    ASSERT_EQ(Take(list, c.keys), before) << "allocation " << allocations;
+    // Still whole: the change made afresh succeeds, and so do more of its kind.
+    ASSERT_TRUE(c.change(list).ok()) << "allocation " << allocations;
+    ASSERT_TRUE(list.AddListedPath(u"C:\\after", u"x").ok());
+    ASSERT_EQ(list.Get(list.Size()).value(), Value(u"C:\\after\\x"));
+  }
+  EXPECT_GT(failed, 0) << "the change allocates nothing that could fail";
+}
+
+void Listed(KeyedCollection& list, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) ASSERT_TRUE(list.AddListedPath(u"C:\\dir", Numbered(u"name", i)).ok());
+}
+void Keyed(KeyedCollection& list, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) ASSERT_TRUE(list.Add(Value(Numbered(u"v", i)), Numbered(u"k", i)).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RunningOutOfMemory,
+    ::testing::Values(
+        // 256 paths fill a block and many chunks of names; the next path needs a block, a chunk and a directory.
+        Change{"ListedPathInANewBlockChunkAndDirectory", [](KeyedCollection& l) { Listed(l, 256); },
+               [](KeyedCollection& l) { return l.AddListedPath(u"D:\\other", Text(200, u'n')); }, {}},
+        Change{"FirstListedPath", [](KeyedCollection&) {},
+               [](KeyedCollection& l) { return l.AddListedPath(u"C:\\dir", u"first"); }, {}},
+        // Eight keys fill the smallest key table.
+        Change{"KeyedAddThatGrowsTheKeyTable",
+               [](KeyedCollection& l) {
+                 Keyed(l, 8);
+                 Listed(l, 248);
+               },
+               [](KeyedCollection& l) { return l.Add(Value(u"new"), Text(u"NEW")); }, {u"k0", u"k7", u"new"}},
+        // One block of 511: the next insert inside it splits it in two.
+        Change{"InsertThatSplitsABlock",
+               [](KeyedCollection& l) {
+                 Keyed(l, 100);
+                 Listed(l, 156);
+                 for (std::size_t i = 0; i < 255; ++i)
+                   ASSERT_TRUE(l.Insert(Value(Numbered(u"i", i)), std::nullopt, 1, std::nullopt).ok());
+               },
+               [](KeyedCollection& l) { return l.Insert(Value(u"split"), Text(u"S"), 200, std::nullopt); },
+               {u"k0", u"k99", u"s"}},
+        // A key's slot is reused; the element table and its free list are full.
+        Change{"AddAfterARemoval",
+               [](KeyedCollection& l) {
+                 Keyed(l, 4);
+                 ASSERT_TRUE(l.Remove(2).ok());
+               },
+               [](KeyedCollection& l) { return l.Add(Value(std::int32_t{9}), Text(u"k1")); }, {u"k0", u"k1", u"k3"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Removing never needs memory: a key table that would shrink keeps its size when it cannot.
+TEST(RunningOutOfMemoryWhileRemoving, NothingFails) {
+  KeyedCollection list;
+  Keyed(list, 300);
+  Listed(list, 300);
+  g_allocations_until_failure = 0;
+  for (int i = 0; i < 299; ++i) EXPECT_TRUE(list.Remove(1).ok());
+  g_allocations_until_failure = -1;
+  EXPECT_EQ(list.Get(Text(u"K299")).value(), Value(u"v299"));
+  EXPECT_EQ(list.Size(), 301);
+}
+
+}  // namespace
+}  // namespace pallwick
