@@ -25,7 +25,7 @@ inline constexpr std::int32_t kBoth = 3;
 
 // What one walk does; a call copies the object's settings into one of these when it starts.
 struct Settings {
-  std::vector<Text> filter{u"*"};         // an entry is reported when its long name matches one
+  std::vector<Text> filter{u"*"};         // an entry is reported when its long name matches one; none: every name
   std::vector<Text> exclude_directories;  // directories neither reported nor entered
   std::int32_t max_depth = -1;            // -1 no limit; 0 the root's own entries only
   double min_size = -1;                   // inclusive bounds on a file's size; -1 no bound
@@ -106,6 +106,8 @@ struct Summary {
   std::uint64_t directories_found = 0;  // directories entered below the root, reported or not
   bool cancelled = false;
   bool finished = false;                // reached its end, not cancelled
+  // What ended the walk before its end, besides a cancel: the root unreadable, or out of memory.
+  std::optional<ErrorRecord> stopped_by;
 };
 
 class Walk {

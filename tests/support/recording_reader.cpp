@@ -66,6 +66,7 @@ std::optional<ErrorRecord> RecordingReader::Intercept(Service service, const Tex
 Outcome<Listing> RecordingReader::ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) {
   std::optional<ErrorRecord> failure = Intercept(Service::ReadListing, pattern);
   calls_.back().short_names = short_names;
+  calls_.back().mask = mask;
   if (failure) return *failure;
   ++physical_reads_;
   Outcome<Listing> read = inner_.ReadListing(pattern, mask, short_names);
@@ -101,6 +102,11 @@ Outcome<std::int64_t> RecordingReader::ReadLength(const Text& path) {
 Outcome<Date> RecordingReader::ReadModified(const Text& path) {
   if (auto failure = Intercept(Service::ReadModified, path)) return *failure;
   return inner_.ReadModified(path);
+}
+
+Outcome<FileIdentity> RecordingReader::ReadIdentity(const Text& path) {
+  if (auto failure = Intercept(Service::ReadIdentity, path)) return *failure;
+  return inner_.ReadIdentity(path);
 }
 
 Status RecordingReader::MakeDirectory(const Text& path) {
