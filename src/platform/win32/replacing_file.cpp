@@ -32,9 +32,6 @@ ReplacingFile::ReplacingFile(Text destination, std::wstring native_destination, 
       temporary_(std::move(temporary)),
       handle_(std::move(handle)) {}
 
-// The handle goes first, so that the temporary file can be deleted.
-ReplacingFile::~ReplacingFile() { handle_.reset(); }
-
 Status ReplacingFile::Write(std::string_view bytes) {
   if (!handle_) return Failure(failure::kPathFileAccessError, destination_);
   while (!bytes.empty()) {

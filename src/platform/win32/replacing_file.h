@@ -15,7 +15,6 @@ class ReplacingFile final : public scan::OutputFile {
   // Makes the file beside `destination`: fails when its folder cannot be written.
   static Outcome<ReplacingFile> Create(const Text& destination);
   ReplacingFile(ReplacingFile&&) noexcept = default;
-  ~ReplacingFile();  // removes the file unless it was committed
 
   Status Write(std::string_view bytes) override;
   // Closes the file and moves it over the destination, replacing an existing file there.
@@ -26,8 +25,8 @@ class ReplacingFile final : public scan::OutputFile {
 
   Text destination_;
   std::wstring native_destination_;
-  TemporaryFile temporary_;
-  FileHandle handle_;
+  TemporaryFile temporary_;  // removes the file unless it was committed, once
+  FileHandle handle_;        // (declared after it, so closed before) the handle is closed
 };
 
 }  // namespace pallwick::win32
