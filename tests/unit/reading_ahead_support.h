@@ -1,6 +1,7 @@
 #pragma once
 // What the read-ahead suites share: a reader that lets one caller in at a time, since the recording
-// reader keeps its log unguarded and workers call it from their own threads.
+// reader keeps its log unguarded and workers call it from their own threads; a reader that throws;
+// workers that run as soon as the stage lets go of its lock.
 
 #include <cstdlib>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "component/ports/directory_reader.h"
+#include "component/ports/forwarding_reader.h"
 #include "component/ports/worker_threads.h"
 
 namespace pallwick::testing {
@@ -70,6 +72,21 @@ class SerialisedReader final : public DirectoryReader {
   std::mutex lock_;
 };
 
+// A reader whose listing of one pattern throws what the test gives it, every time.
+class ThrowingReader final : public ForwardingReader {
+ public:
+  ThrowingReader(DirectoryReader& inner, Text pattern, std::function<void()> thrower)
+      : ForwardingReader(inner), pattern_(std::move(pattern)), thrower_(std::move(thrower)) {}
+  Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
+    if (pattern == pattern_) thrower_();
+    return ForwardingReader::ReadListing(pattern, mask, short_names);
+  }
+
+ private:
+  const Text pattern_;
+  const std::function<void()> thrower_;
+};
+
 // Workers that are always as far ahead as the stage lets them be: the work handed over runs on the
 // calling thread itself, as soon as the stage lets go of its lock, before the caller goes on.
 class EagerWorkers final : public WorkerThreads {
@@ -84,16 +101,17 @@ class EagerWorkers final : public WorkerThreads {
   class EagerMonitor final : public Monitor {
    public:
     explicit EagerMonitor(EagerWorkers& workers) : workers_(workers) {}
-    void Lock() override { lock_.lock(); }
-    void Unlock() override {
+    void WakeAll() override {}
+
+   private:
+    void Acquire() override { lock_.lock(); }
+    void Release() override {
       lock_.unlock();
       workers_.RunPending();
     }
     // Nothing is ever read while the calling thread waits: there is no other thread.
-    void Wait() override { std::abort(); }
-    void WakeAll() override {}
+    void Sleep() override { std::abort(); }
 
-   private:
     EagerWorkers& workers_;
     std::mutex lock_;
   };

@@ -8,13 +8,17 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
+#include "component/base/failures.h"
 #include "component/ports/forwarding_reader.h"
 #include "component/files/read_ahead.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
 #include "platform/native/standard_threads.h"
+#include "reading_ahead_support.h"
 #include "support/value_printer.h"
 
 namespace pallwick::testing {
@@ -213,6 +217,87 @@ TEST(ReadingAheadStage, ReadsTheSubDirectoriesOfWhatItReadInTheWalksOrder) {
   for (const auto& call : log.Calls()) order.push_back(call.argument);
   EXPECT_EQ(order, (std::vector<Text>{u"C:\\r\\a\\", u"C:\\r\\a\\a1\\", u"C:\\r\\a\\a1\\a11\\", u"C:\\r\\a\\a2\\",
                                       u"C:\\r\\b\\", u"C:\\r\\b\\b1\\", u"C:\\r\\archived\\"}));
+}
+
+TEST(ReadingAheadStage, AWalkWithItsOwnDescentHasWhatItEntersReadWithItsMask) {
+  constexpr std::uint16_t kScanMask = mask::kFilesAndDirectories | 2;  // a mask of that walk's own
+  MemoryReader tree;
+  tree.RecordFacts(true);
+  tree.AddDirectory(u"C:\\r\\a\\ax", attribute::kDirectory | attribute::kReadOnly);
+  tree.AddDirectory(u"C:\\r\\ar", attribute::kDirectory | attribute::kArchive | attribute::kReadOnly);
+  tree.AddDirectory(u"C:\\r\\b");
+  RecordingReader log(tree);
+  HeldWorkers workers;
+  // Enters the directories whose name starts with "a", whatever else their attributes say, and only
+  // of its own reads.
+  WalkDescent descent{[](const Listing& listing, std::uint16_t mask) {
+                               std::vector<Text> entered;
+                               if (mask != kScanMask) return entered;
+                               for (const ListedEntry& entry : listing.entries)
+                                 if (entry.name.starts_with(u'a') && (entry.facts->attributes & attribute::kDirectory))
+                                   entered.push_back(listing.directory + entry.name + u'\\');
+                               return entered;
+                             },
+                             kScanMask};
+  ReadAhead ahead(log, workers, {8, 64, 1000, 0}, ShortNames::kRead, std::move(descent));
+  ahead.Learn(log.ReadListing(u"C:\\r\\", kScanMask, ShortNames::kRead), kScanMask);
+  log.ClearLog();
+  workers.RunAll();
+  std::vector<Text> order;
+  for (const auto& call : log.Calls()) {
+    order.push_back(call.argument);
+    EXPECT_EQ(call.short_names, ShortNames::kRead);
+  }
+  EXPECT_EQ(order, (std::vector<Text>{u"C:\\r\\a\\", u"C:\\r\\a\\ax\\", u"C:\\r\\ar\\"}));
+  EXPECT_EQ(ahead.ShortNamesFor(mask::kFilesAndDirectories), ShortNames::kLeftOut);
+  EXPECT_FALSE(ahead.Take(u"C:\\r\\a\\", mask::kFilesAndDirectories));  // not a read the stage made
+  std::optional<Outcome<Listing>> taken = ahead.Take(u"C:\\r\\a\\", kScanMask);
+  ASSERT_TRUE(taken && *taken);
+  EXPECT_EQ(taken->value().directory, u"C:\\r\\a\\");
+}
+
+TEST(ReadingAheadStage, AThrowDuringAWorkersReadIsThatListingsOutcomeWhenTheWalkReachesIt) {
+  struct Case {
+    const char* name;
+    bool by_descent;  // thrown while choosing what to enter, not by the reader
+    std::function<void()> thrower;
+    std::optional<ErrorRecord> failure;  // none: the exception goes on from the walk's call
+  };
+  const Case cases[] = {
+      {"reader out of memory", false, [] { throw std::bad_alloc(); }, Failure(failure::kOutOfMemory)},
+      {"descent out of memory", true, [] { throw std::bad_alloc(); }, Failure(failure::kOutOfMemory)},
+      {"reader's own exception", false, [] { throw std::runtime_error("reader"); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tree t(3, 1);
+    const Text thrown_at = Child(1) + u"\\";
+    ThrowingReader reader(t.log, c.by_descent ? Text() : thrown_at, c.thrower);
+    WalkDescent descent;
+    if (c.by_descent)
+      descent.enter = [&](const Listing& listing, std::uint16_t mask) {
+        if (listing.directory == thrown_at) c.thrower();
+        return PlainSubDirectories(listing, mask);
+      };
+    HeldWorkers workers;
+    ReadAhead ahead(reader, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut, std::move(descent));
+    t.Start(ahead);
+    workers.RunAll();
+    ASSERT_EQ(ahead.Held().directories, 3u);
+    std::optional<Outcome<Listing>> taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories);
+    ASSERT_TRUE(taken && *taken);
+    if (c.failure) {
+      taken = ahead.Take(thrown_at, mask::kFilesAndDirectories);
+      ASSERT_TRUE(taken && !*taken);
+      EXPECT_EQ(taken->error(), *c.failure);
+    } else {
+      EXPECT_THROW(ahead.Take(thrown_at, mask::kFilesAndDirectories), std::runtime_error);
+    }
+    taken = ahead.Take(Child(2) + u"\\", mask::kFilesAndDirectories);
+    ASSERT_TRUE(taken && *taken);
+    EXPECT_EQ(taken->value().entries.size(), 3u);
+    EXPECT_EQ(ahead.Held().directories, 0u);
+  }
 }
 
 }  // namespace

@@ -27,16 +27,16 @@ TEST(ThreadPoolTest, RunsWorkOnItsOwnThreadsAtTheSameTime) {
   for (int i = 0; i < kWorks; ++i) {
     ASSERT_TRUE(pool.Run([&] {
       if (GetCurrentThreadId() == caller) ++on_caller;
-      Locked hold(*monitor);
+      MonitorLock held = monitor->Lock();
       ++arrived;
       monitor->WakeAll();
       // Each waits for all the others: only works running side by side get past this.
-      while (arrived < kWorks) monitor->Wait();
+      while (arrived < kWorks) monitor->Wait(held);
     }));
   }
   {
-    Locked hold(*monitor);
-    while (arrived < kWorks) monitor->Wait();
+    MonitorLock held = monitor->Lock();
+    while (arrived < kWorks) monitor->Wait(held);
   }
   pool.Close(true);
   EXPECT_EQ(on_caller, 0);

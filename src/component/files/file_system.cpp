@@ -53,10 +53,13 @@ Outcome<Listing> FileSystem::Read(const Text& pattern, std::uint16_t mask, Short
   return read;
 }
 
-void FileSystem::StartReadingAhead() {
+void FileSystem::StartReadingAhead(WalkDescent descent) {
   if (!workers_ || read_ahead_) return;
-  const ShortNames walk_short_names = kept_ ? kept_->ShortNamesNeeded() : ShortNames::kLeftOut;
-  read_ahead_ = std::make_unique<ReadAhead>(reader_, *workers_, read_ahead_limits_, walk_short_names);
+  // Only the reads of files and sub-directories keep files (ListFirst).
+  const bool keeping = kept_ && descent.mask == mask::kFilesAndDirectories;
+  const ShortNames walk_short_names = keeping ? kept_->ShortNamesNeeded() : ShortNames::kLeftOut;
+  read_ahead_ =
+      std::make_unique<ReadAhead>(reader_, *workers_, read_ahead_limits_, walk_short_names, std::move(descent));
 }
 
 void FileSystem::PlanReads(const std::vector<Text>& patterns, std::uint16_t mask) {

@@ -57,8 +57,8 @@ class FileSystem {
 
   // From now on the directory listings a walk asks for may come from reads made ahead of it, until
   // StopReadingAhead. Only while nothing but the walk itself acts on the file system: no client code
-  // may run meanwhile (an event stops it).
-  void StartReadingAhead();
+  // may run meanwhile (an event stops it). The walk goes down as `descent` says.
+  void StartReadingAhead(WalkDescent descent = {});
   // Reads ahead of these ListFirst calls, in this order, instead of a walk's.
   void PlanReads(const std::vector<Text>& patterns, std::uint16_t mask);
   // Waits for the reads in flight and frees whatever was read ahead; later listings read afresh.

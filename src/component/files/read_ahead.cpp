@@ -1,9 +1,13 @@
 #include "component/files/read_ahead.h"
 
 #include <algorithm>
+#include <exception>
 #include <list>
+#include <new>
 #include <unordered_map>
 #include <utility>
+
+#include "component/base/failures.h"
 
 namespace pallwick {
 
@@ -13,8 +17,10 @@ struct PlannedRead {
   enum class Phase { Planned, Reading, Read };
   Text pattern;
   std::uint16_t mask;
+  Text key;  // in by_key
   Phase phase = Phase::Planned;
   std::optional<Outcome<Listing>> read;
+  std::exception_ptr thrown;  // instead of `read`, by a read on a worker
   std::size_t entries = 0;  // of `read`
   bool dropped = false;  // out of the plan: a read in flight is thrown away
   std::list<std::shared_ptr<PlannedRead>>::iterator place;
@@ -27,12 +33,23 @@ Text KeyOf(const Text& pattern, std::uint16_t mask) {
   return key += pattern;
 }
 
-// The walk enters the entries whose attributes say exactly 16 or 48; the listing's recorded facts
-// answer both of its looks. An entry without facts is left to the walk, which reads it itself.
-std::vector<Text> SubDirectoryPatterns(const Outcome<Listing>& read, std::uint16_t mask) {
+// What a worker's read that threw gives the walk when it reaches that listing: a shortage of memory
+// is the listing's failure; any other exception goes on from the walk's own call, as it would from
+// a read the walk made itself.
+Outcome<Listing> FailureOf(std::exception_ptr thrown) {
+  try {
+    std::rethrow_exception(std::move(thrown));
+  } catch (const std::bad_alloc&) {
+    return Failure(failure::kOutOfMemory);
+  }
+}
+
+}  // namespace
+
+// The listing's recorded facts answer both of the walk's looks at an entry.
+std::vector<Text> PlainSubDirectories(const Listing& listing, std::uint16_t mask) {
   std::vector<Text> patterns;
-  if (mask != mask::kFilesAndDirectories || !read) return patterns;
-  const Listing& listing = read.value();
+  if (mask != mask::kFilesAndDirectories) return patterns;
   for (const ListedEntry& entry : listing.entries) {
     if (!entry.facts || entry.name == u"." || entry.name == u"..") continue;
     const std::uint32_t attributes = entry.facts->attributes;
@@ -42,26 +59,33 @@ std::vector<Text> SubDirectoryPatterns(const Outcome<Listing>& read, std::uint16
   return patterns;
 }
 
-}  // namespace
-
 struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
-  State(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names)
+  State(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names,
+        WalkDescent descent)
       : reader(reader),
         workers(workers),
         limits(limits),
         walk_short_names(walk_short_names),
+        descent(std::move(descent)),
         monitor(workers.NewMonitor()) {}
+
+  // What the walk will enter of `read`: nothing of a failed read.
+  std::vector<Text> Entered(const Outcome<Listing>& read, std::uint16_t mask) const {
+    return read ? descent.enter(read.value(), mask) : std::vector<Text>();
+  }
 
   // Everything below runs under the monitor's lock.
 
+  // A throw (of memory) leaves the reads planned so far in the plan and each key of by_key with its read.
   void Insert(PlannedReads::iterator before, const std::vector<Text>& patterns, std::uint16_t mask) {
     for (const Text& pattern : patterns) {
-      auto planned = std::make_shared<PlannedRead>();
-      planned->pattern = pattern;
-      planned->mask = mask;
+      PlannedReads made;
+      made.push_back(std::make_shared<PlannedRead>(PlannedRead{pattern, mask, KeyOf(pattern, mask)}));
+      const std::shared_ptr<PlannedRead>& planned = made.front();
       // A directory reached twice (through a link, say) is read ahead once, at its first place.
-      if (!by_key.emplace(KeyOf(pattern, mask), planned).second) continue;
-      planned->place = plan.insert(before, planned);
+      if (!by_key.emplace(planned->key, planned).second) continue;
+      planned->place = made.begin();
+      plan.splice(before, made);  // throws nothing; `place` goes along
     }
   }
 
@@ -72,7 +96,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     }
     planned->dropped = true;
     planned->read.reset();
-    by_key.erase(KeyOf(planned->pattern, planned->mask));
+    planned->thrown = nullptr;
+    by_key.erase(planned->key);
     plan.erase(planned->place);
   }
 
@@ -96,11 +121,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   void StartReaders() {
     if (asked < limits.alone) return;
     while (readers_running < readers_allowed && NextToRead()) {
-      ++readers_running;
-      if (!workers.Run([state = shared_from_this()] { state->Work(); })) {
-        --readers_running;
-        return;
-      }
+      if (!workers.Run([state = shared_from_this()] { state->Work(); })) return;
+      ++readers_running;  // under the lock, so before the work can look
     }
   }
 
@@ -112,27 +134,54 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     if (readers_allowed > 1 && 2 * ready >= limits.directories) --readers_allowed;
   }
 
-  // A worker's turn: reads planned listings until there is none it may start.
-  void Work() {
-    Locked hold(*monitor);
+  // A worker's read, made without the lock: the listing and what the walk will enter of it, or what
+  // either threw.
+  struct Finished {
+    std::optional<Outcome<Listing>> read;
+    std::vector<Text> entered;
+    std::exception_ptr thrown;
+  };
+  Finished Read(const PlannedRead& planned) const noexcept {
+    Finished finished;
+    try {
+      finished.read = reader.ReadListing(planned.pattern, planned.mask, ShortNamesFor(planned.mask));
+      finished.entered = Entered(*finished.read, planned.mask);
+    } catch (...) {
+      finished.read.reset();
+      finished.thrown = std::current_exception();
+    }
+    return finished;
+  }
+
+  // A read the walk has not passed by yet: held for the walk, and its sub-directories planned next.
+  void Settle(PlannedRead& planned, Finished finished) noexcept {
+    ++ready;
+    planned.entries = finished.read && *finished.read ? finished.read->value().entries.size() : 0;
+    entries_ready += planned.entries;
+    planned.read = std::move(finished.read);
+    planned.thrown = std::move(finished.thrown);
+    planned.phase = PlannedRead::Phase::Read;
+    try {
+      Insert(std::next(planned.place), finished.entered, descent.mask);
+    } catch (...) {
+      // Out of memory: what is not planned the walk reads itself.
+    }
+  }
+
+  // A worker's turn: reads planned listings until there is none it may start. Nothing escapes it.
+  void Work() noexcept {
+    MonitorLock held = monitor->Lock();
     while (readers_running <= readers_allowed) {
       std::shared_ptr<PlannedRead> planned = NextToRead();
       if (!planned) break;
       planned->phase = PlannedRead::Phase::Reading;
       ++reading;
-      monitor->Unlock();
-      Outcome<Listing> read =
-          reader.ReadListing(planned->pattern, planned->mask, ShortNamesFor(planned->mask));
-      monitor->Lock();
+      Finished finished = [&] {
+        MonitorUnlock alone(held);
+        return Read(*planned);
+      }();
       --reading;
-      if (!planned->dropped) {
-        ++ready;
-        planned->entries = read ? read.value().entries.size() : 0;
-        entries_ready += planned->entries;
-        Insert(std::next(planned->place), SubDirectoryPatterns(read, planned->mask), mask::kFilesAndDirectories);
-        planned->read = std::move(read);
-        planned->phase = PlannedRead::Phase::Read;
-      }
+      if (!planned->dropped) Settle(*planned, std::move(finished));
       monitor->WakeAll();
     }
     --readers_running;
@@ -140,13 +189,14 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   }
 
   ShortNames ShortNamesFor(std::uint16_t mask) const {
-    return mask == mask::kFilesAndDirectories ? walk_short_names : ShortNames::kLeftOut;
+    return mask == descent.mask ? walk_short_names : ShortNames::kLeftOut;
   }
 
   DirectoryReader& reader;
   WorkerThreads& workers;
   const Limits limits;
   const ShortNames walk_short_names;
+  const WalkDescent descent;
   const std::unique_ptr<Monitor> monitor;
   PlannedReads plan;  // the reads the walk is expected to ask for, in its order
   std::unordered_map<Text, std::shared_ptr<PlannedRead>> by_key;
@@ -159,29 +209,31 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   bool stopped = false;
 };
 
-ReadAhead::ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names)
-    : state_(std::make_shared<State>(reader, workers, limits, walk_short_names)) {}
+ReadAhead::ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names,
+                     WalkDescent descent)
+    : state_(std::make_shared<State>(reader, workers, limits, walk_short_names, std::move(descent))) {}
 
 ShortNames ReadAhead::ShortNamesFor(std::uint16_t mask) const { return state_->ShortNamesFor(mask); }
 
 ReadAhead::~ReadAhead() {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   state.stopped = true;
   state.DropAll();
   // A worker that has not started yet finds the stage stopped and never calls the reader.
-  while (state.reading > 0) state.monitor->Wait();
+  while (state.reading > 0) state.monitor->Wait(held);
 }
 
 std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16_t mask) {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   ++state.asked;
   auto found = state.by_key.find(KeyOf(pattern, mask));
   if (found == state.by_key.end()) return std::nullopt;
   const std::shared_ptr<PlannedRead> planned = found->second;
   while (state.plan.front() != planned) state.Drop(state.plan.front());
   std::optional<Outcome<Listing>> taken;
+  std::exception_ptr thrown;
   switch (planned->phase) {
     case PlannedRead::Phase::Planned:  // the walk has caught up with the readers: it reads itself
       state.Grow();
@@ -189,28 +241,31 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
     case PlannedRead::Phase::Reading:
       state.Grow();
       state.StartReaders();
-      while (planned->phase == PlannedRead::Phase::Reading) state.monitor->Wait();
+      while (planned->phase == PlannedRead::Phase::Reading) state.monitor->Wait(held);
       [[fallthrough]];
     case PlannedRead::Phase::Read:
       taken = std::move(planned->read);
+      thrown = std::move(planned->thrown);
       break;
   }
   state.Drop(planned);
-  if (taken) state.Shrink();
+  if (taken || thrown) state.Shrink();
   state.StartReaders();
+  if (thrown) return FailureOf(std::move(thrown));
   return taken;
 }
 
 void ReadAhead::Learn(const Outcome<Listing>& read, std::uint16_t mask) {
   State& state = *state_;
-  Locked hold(*state.monitor);
-  state.Insert(state.plan.begin(), SubDirectoryPatterns(read, mask), mask::kFilesAndDirectories);
+  const std::vector<Text> entered = state.Entered(read, mask);
+  MonitorLock held = state.monitor->Lock();
+  state.Insert(state.plan.begin(), entered, state.descent.mask);
   state.StartReaders();
 }
 
 void ReadAhead::Plan(const std::vector<Text>& patterns, std::uint16_t mask) {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   state.DropAll();
   state.Insert(state.plan.end(), patterns, mask);
   state.StartReaders();
@@ -218,7 +273,7 @@ void ReadAhead::Plan(const std::vector<Text>& patterns, std::uint16_t mask) {
 
 ReadAhead::Holding ReadAhead::Held() const {
   State& state = *state_;
-  Locked hold(*state.monitor);
+  MonitorLock held = state.monitor->Lock();
   return {state.reading + state.ready, state.entries_ready, state.readers_allowed};
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Directory listings read ahead of a walk on worker threads. The calling thread asks for each listing
-// in its walk's order; the stage guesses that order (the sub-directories already seen, depth first,
-// or a list of reads it was given) and has workers read the next ones, so that a listing is often
-// there when asked for. Workers call only the reader; everything else stays on the calling thread.
+// in its walk's order; the stage guesses that order (the sub-directories already seen that the walk
+// says it will enter, depth first, or a list of reads it was given) and has workers read the next
+// ones, so that a listing is often there when asked for. Workers call only the reader and the walk's
+// choice of sub-directories; everything else stays on the calling thread.
 //
 // It adapts: one reader reads ahead at first, and one more joins each time the walk has to wait for a
 // listing, up to a bound; readers step back while listings wait for the walk. It is bounded: at most
@@ -10,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +20,19 @@
 #include "component/ports/worker_threads.h"
 
 namespace pallwick {
+
+// The recursive listings' rule of descent: of a listing of files and sub-directories, the entries
+// whose recorded attributes say exactly 16 or 48. An entry without facts is left to the walk, which
+// reads it itself.
+std::vector<Text> PlainSubDirectories(const Listing& listing, std::uint16_t mask);
+
+// How a walk goes down: the sub-directories of a listing it will enter, as patterns in its order, and
+// the mask it reads them with. `enter` is told the mask the listing was read with; it may run on a
+// worker, so it reads nothing but its arguments.
+struct WalkDescent {
+  std::function<std::vector<Text>(const Listing&, std::uint16_t mask)> enter = PlainSubDirectories;
+  std::uint16_t mask = mask::kFilesAndDirectories;
+};
 
 class ReadAhead {
  public:
@@ -36,9 +51,10 @@ class ReadAhead {
     std::size_t readers_allowed = 0;
   };
 
-  // The walk's reads of files and sub-directories ask for short names as `walk_short_names` says;
-  // every other read leaves them out.
-  ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names);
+  // The walk's reads with the descent's mask ask for short names as `walk_short_names` says; every
+  // other read leaves them out.
+  ReadAhead(DirectoryReader& reader, WorkerThreads& workers, Limits limits, ShortNames walk_short_names,
+            WalkDescent descent = {});
   // Stops: waits for the reads in flight and frees everything read ahead.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -48,8 +64,8 @@ class ReadAhead {
   // it; nothing when the caller is to read it itself. The planned reads before it are dropped: the
   // walk has passed them.
   std::optional<Outcome<Listing>> Take(const Text& pattern, std::uint16_t mask);
-  // What the caller read itself: the walk goes on with the sub-directories of a listing of files and
-  // sub-directories before anything planned.
+  // What the caller read itself: the walk goes on with the sub-directories it enters of that listing
+  // before anything planned.
   void Learn(const Outcome<Listing>& read, std::uint16_t mask);
   // Replaces the plan with these reads, in this order.
   void Plan(const std::vector<Text>& patterns, std::uint16_t mask);

@@ -8,27 +8,61 @@
 
 namespace pallwick {
 
-// A lock with one condition: what a state shared between the calling thread and workers needs.
-class Monitor {
+class Monitor;
+
+// The hold of a monitor's lock, from Monitor::Lock until it goes.
+class MonitorLock {
  public:
-  virtual ~Monitor() = default;
-  virtual void Lock() = 0;
-  virtual void Unlock() = 0;
-  // Releases the lock, sleeps until a WakeAll (or spuriously), and takes the lock again.
-  virtual void Wait() = 0;
-  virtual void WakeAll() = 0;
+  ~MonitorLock();
+  MonitorLock(const MonitorLock&) = delete;
+  MonitorLock& operator=(const MonitorLock&) = delete;
+
+ private:
+  friend class Monitor;
+  friend class MonitorUnlock;
+  explicit MonitorLock(Monitor& monitor);
+
+  Monitor& monitor_;
 };
 
-class Locked {
+// Lets go of a held lock for as long as it lives and takes it again when it goes, however its scope
+// is left, so the hold it was made from holds again.
+class MonitorUnlock {
  public:
-  explicit Locked(Monitor& monitor) : monitor_(monitor) { monitor_.Lock(); }
-  ~Locked() { monitor_.Unlock(); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
+  explicit MonitorUnlock(MonitorLock& held);
+  ~MonitorUnlock();
+  MonitorUnlock(const MonitorUnlock&) = delete;
+  MonitorUnlock& operator=(const MonitorUnlock&) = delete;
 
  private:
   Monitor& monitor_;
 };
+
+// A lock with one condition: what a state shared between the calling thread and workers needs.
+class Monitor {
+ public:
+  virtual ~Monitor() = default;
+  [[nodiscard]] MonitorLock Lock() { return MonitorLock(*this); }
+  // Lets go of the hold of this monitor's lock, sleeps until a WakeAll (or spuriously), and takes
+  // the lock again.
+  void Wait([[maybe_unused]] MonitorLock& held) { Sleep(); }
+  virtual void WakeAll() = 0;
+
+ protected:
+  // None of these fails or throws: a guard's destructor calls them.
+  virtual void Acquire() = 0;
+  virtual void Release() = 0;
+  virtual void Sleep() = 0;  // lock held: lets go of it while asleep
+
+ private:
+  friend class MonitorLock;
+  friend class MonitorUnlock;
+};
+
+inline MonitorLock::MonitorLock(Monitor& monitor) : monitor_(monitor) { monitor_.Acquire(); }
+inline MonitorLock::~MonitorLock() { monitor_.Release(); }
+inline MonitorUnlock::MonitorUnlock(MonitorLock& held) : monitor_(held.monitor_) { monitor_.Release(); }
+inline MonitorUnlock::~MonitorUnlock() { monitor_.Acquire(); }
 
 class WorkerThreads {
  public:

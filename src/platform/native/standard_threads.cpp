@@ -7,16 +7,17 @@ namespace pallwick {
 namespace {
 class StandardMonitor final : public Monitor {
  public:
-  void Lock() override { lock_.lock(); }
-  void Unlock() override { lock_.unlock(); }
-  void Wait() override {
+  void WakeAll() override { wake_.notify_all(); }
+
+ private:
+  void Acquire() override { lock_.lock(); }
+  void Release() override { lock_.unlock(); }
+  void Sleep() override {
     std::unique_lock<std::mutex> held(lock_, std::adopt_lock);
     wake_.wait(held);
     held.release();
   }
-  void WakeAll() override { wake_.notify_all(); }
 
- private:
   std::mutex lock_;
   std::condition_variable wake_;
 };

@@ -12,12 +12,13 @@ namespace {
 // A slim lock and a condition variable: no handle, nothing to free.
 class SlimMonitor final : public Monitor {
  public:
-  void Lock() override { AcquireSRWLockExclusive(&lock_); }
-  void Unlock() override { ReleaseSRWLockExclusive(&lock_); }
-  void Wait() override { SleepConditionVariableSRW(&wake_, &lock_, INFINITE, 0); }
   void WakeAll() override { WakeAllConditionVariable(&wake_); }
 
  private:
+  void Acquire() override { AcquireSRWLockExclusive(&lock_); }
+  void Release() override { ReleaseSRWLockExclusive(&lock_); }
+  void Sleep() override { SleepConditionVariableSRW(&wake_, &lock_, INFINITE, 0); }
+
   SRWLOCK lock_ = SRWLOCK_INIT;
   CONDITION_VARIABLE wake_ = CONDITION_VARIABLE_INIT;
 };
