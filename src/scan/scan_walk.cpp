@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "component/base/failures.h"
+#include "component/files/read_ahead.h"
 #include "scan/name_patterns.h"
+#include "scan/scan_descent.h"
 
 namespace pallwick::scan {
 
@@ -50,10 +52,17 @@ void Add(Totals& into, const Totals& more) {
 }  // namespace
 
 struct Walk::State {
-  State(DirectoryReader& reader_, Clock& clock_, Settings settings_, Events& events_, Text root_)
-      : reader(reader_), clock(clock_), settings(std::move(settings_)), events(events_), root(std::move(root_)) {}
+  State(DirectoryReader& reader_, WorkerThreads* workers_, Clock& clock_, Settings settings_, Events& events_,
+        Text root_)
+      : reader(reader_),
+        workers(workers_),
+        clock(clock_),
+        settings(std::move(settings_)),
+        events(events_),
+        root(std::move(root_)) {}
 
   DirectoryReader& reader;
+  WorkerThreads* workers;
   Clock& clock;
   const Settings settings;
   Events& events;
@@ -64,6 +73,7 @@ struct Walk::State {
   bool ended = false;
   bool cancel_requested = false;
   std::uint64_t last_progress_ms = 0;
+  std::unique_ptr<ReadAhead> stage;  // with workers: the listings the walk will enter, read ahead
 
   std::optional<Entry> Step();
   void Start();
@@ -85,6 +95,9 @@ void Walk::State::Start() {
   started = true;
   last_progress_ms = clock.NowMs();
   path.emplace_back(root, 0);
+  if (workers)
+    stage = std::make_unique<ReadAhead>(reader, *workers, ReadAhead::Limits{}, ShortNames::kLeftOut,
+                                        DescentOf(settings, path.back().prefix, reader));
 }
 
 void Walk::State::End(bool finished) {
@@ -92,6 +105,7 @@ void Walk::State::End(bool finished) {
   found.finished = finished;
   found.cancelled = !finished && cancel_requested;
   path.clear();
+  stage.reset();
 }
 
 void Walk::State::Raise(Text where, ErrorRecord error) { events.OnFailure(Failure{std::move(where), std::move(error)}); }
@@ -107,8 +121,11 @@ void Walk::State::ProgressWhenDue() {
 // Reads the listing of the frame on top; a failure is raised, and for the root it ends the walk.
 void Walk::State::Read(Frame& frame) {
   frame.read = true;
-  const std::uint16_t mask = mask::kFilesAndDirectories | (settings.include_hidden ? mask::kHiddenAndSystem : 0);
-  Outcome<Listing> listing = reader.ReadListing(frame.prefix + u"*", mask, ShortNames::kLeftOut);
+  const std::uint16_t mask = WalkMask(settings);
+  const Text pattern = ListingPattern(frame.prefix);
+  std::optional<Outcome<Listing>> taken = stage ? stage->Take(pattern, mask) : std::nullopt;
+  Outcome<Listing> listing = taken ? std::move(*taken) : reader.ReadListing(pattern, mask, ShortNames::kLeftOut);
+  if (stage && !taken) stage->Learn(listing, mask);
   if (!listing) {
     const bool is_root = path.size() == 1;
     if (is_root) found.stopped_by = listing.error();
@@ -267,6 +284,7 @@ std::optional<Entry> Walk::State::Step() {
 void Walk::State::OutOfMemory() {
   Text where = path.empty() ? std::move(root) : std::move(path.back().path);
   std::vector<Frame>().swap(path);
+  stage.reset();
   ended = true;
   found.finished = false;
   try {
@@ -277,10 +295,9 @@ void Walk::State::OutOfMemory() {
   }
 }
 
-// `workers` is not used yet: the walk reads each listing itself, on the calling thread.
-Walk::Walk(DirectoryReader& reader, WorkerThreads* /*workers*/, Clock& clock, Settings settings, Text root,
+Walk::Walk(DirectoryReader& reader, WorkerThreads* workers, Clock& clock, Settings settings, Text root,
            Events& events)
-    : state_(std::make_unique<State>(reader, clock, std::move(settings), events, std::move(root))) {}
+    : state_(std::make_unique<State>(reader, workers, clock, std::move(settings), events, std::move(root))) {}
 
 Walk::~Walk() = default;
 
