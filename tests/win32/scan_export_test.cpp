@@ -69,19 +69,24 @@ class NoEvents final : public scan::Events {
   void OnFailure(const scan::Failure&) override {}
 };
 
+// The export of a walk from `root` into out.csv of the tree, its file gone once it returns.
+Outcome<std::int64_t> ExportTree(const TempTree& tree, const Text& root) {
+  Win32Reader reader;
+  TickClock clock;
+  NoEvents events;
+  scan::Walk walk(reader, nullptr, clock, scan::Settings{}, root, events);
+  Outcome<ReplacingFile> file = ReplacingFile::Create(tree.Path(u"out.csv"));
+  if (!file) return file.error();
+  ReplacingFile open = std::move(file).value();
+  return scan::WriteCsv(walk, false, open);
+}
+
 TEST(ScanExportFileTest, AnExportOfARealTreeIsReadBackAsWritten) {
   TempTree tree;
   tree.Dir(u"data");
   tree.File(u"data\\r\u00e9sum\u00e9, final.txt", "12345");
   tree.File(u"out.csv", "old");
-  Win32Reader reader;
-  TickClock clock;
-  NoEvents events;
-  scan::Walk walk(reader, nullptr, clock, scan::Settings{}, tree.Path(u"data"), events);
-  Outcome<ReplacingFile> file = ReplacingFile::Create(tree.Path(u"out.csv"));
-  ASSERT_TRUE(file);
-  ReplacingFile open = std::move(file).value();
-  EXPECT_THAT(scan::WriteCsv(walk, false, open), HasValue(1));
+  EXPECT_THAT(ExportTree(tree, tree.Path(u"data")), HasValue(1));
   const std::string content = tree.Content(u"out.csv");
   const std::string header = "\xEF\xBB\xBFPath,Name,Kind,Size,Modified,Attributes,Depth\r\n";
   ASSERT_EQ(content.substr(0, header.size()), header);
@@ -91,16 +96,7 @@ TEST(ScanExportFileTest, AnExportOfARealTreeIsReadBackAsWritten) {
 TEST(ScanExportFileTest, AnExportOfAMissingRootKeepsTheExistingFile) {
   TempTree tree;
   tree.File(u"out.csv", "old");
-  Win32Reader reader;
-  TickClock clock;
-  NoEvents events;
-  scan::Walk walk(reader, nullptr, clock, scan::Settings{}, tree.Path(u"missing"), events);
-  {
-    Outcome<ReplacingFile> file = ReplacingFile::Create(tree.Path(u"out.csv"));
-    ASSERT_TRUE(file);
-    ReplacingFile open = std::move(file).value();
-    EXPECT_THAT(scan::WriteCsv(walk, false, open), FailsWith(76));
-  }
+  EXPECT_THAT(ExportTree(tree, tree.Path(u"missing")), FailsWith(76));
   EXPECT_EQ(tree.Content(u"out.csv"), "old");
   EXPECT_THAT(tree.Names(), ElementsAre(u"out.csv"));
 }
