@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "directory_link.h"
+#include "platform/win32/thread_pool.h"
 #include "platform/win32/tick_clock.h"
 #include "platform/win32/win32_reader.h"
 #include "scan/scan_walk.h"
@@ -27,8 +28,8 @@ class KeptFailures final : public scan::Events {
 
 class ScanWin32Test : public ::testing::Test {
  protected:
-  std::vector<scan::Entry> Walk(const scan::Settings& settings, const Text& root) {
-    scan::Walk walk(reader, nullptr, clock, settings, root, events);
+  std::vector<scan::Entry> Walk(const scan::Settings& settings, const Text& root, WorkerThreads* workers = nullptr) {
+    scan::Walk walk(reader, workers, clock, settings, root, events);
     std::vector<scan::Entry> entries;
     while (std::optional<scan::Entry> entry = walk.Next()) entries.push_back(std::move(*entry));
     return entries;
@@ -98,6 +99,28 @@ TEST_F(ScanWin32Test, SortedIsThePlatformsCaseInsensitiveOrdinalOrder) {
   settings.sorted = true;
   EXPECT_THAT(Relative(Walk(settings, tree.Path()), tree.Path()),
               ElementsAre(u"a", u"A1", u"b", u"B2", u"_x", u"\u00e9"));
+}
+
+TEST_F(ScanWin32Test, TheWalkOnThePlatformsPoolReportsWhatItReportsAlone) {
+  for (int d = 0; d < 40; ++d) {
+    const Text dir = u"d" + Text(1, static_cast<char16_t>(u'a' + d % 26)) + Text(1, static_cast<char16_t>(u'0' + d / 26));
+    tree.Dir(dir);
+    tree.File(dir + u"\\f.txt", "x");
+    tree.Dir(dir + u"\\skip");
+    tree.File(dir + u"\\skip\\g.txt", "y");
+    tree.Dir(dir + u"\\keep");
+    tree.File(dir + u"\\keep\\h.txt", "zz");
+  }
+  scan::Settings settings;
+  settings.kind = scan::kind::kBoth;
+  settings.exclude_directories = {u"skip"};
+  settings.directory_totals = true;
+  const std::vector<Text> alone = Relative(Walk(settings, tree.Path()), tree.Path());
+  ASSERT_EQ(alone.size(), 40u * 4);
+  ThreadPool pool;
+  EXPECT_EQ(Relative(Walk(settings, tree.Path(), &pool), tree.Path()), alone);
+  pool.Close(true);
+  EXPECT_THAT(events.failures, IsEmpty());
 }
 
 TEST_F(ScanWin32Test, AMissingRootFailsOnceWithPathNotFound) {
