@@ -1,8 +1,8 @@
 #!/bin/bash
-# Dependencies point one way (docs/design.md, "Layers"): automation -> com, listing, items -> component,
-# with the Win32 adapter beside them; inside the core, tricks -> files -> collection -> names -> ports ->
-# base; the DLL and its registration share the identifiers, and registration knows nothing of the DLL.
-# Prints each include that breaks a rule and fails if there is one.
+# Dependencies point one way (docs/design.md, "Layers"): automation -> com, listing, items, scan ->
+# component, with the Win32 adapter beside them; inside the core, tricks -> files -> collection ->
+# names -> ports -> base; the DLL and its registration share the identifiers, and registration knows
+# nothing of the DLL. Prints each include that breaks a rule and fails if there is one.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 status=0
@@ -19,7 +19,7 @@ offend() {
 }
 windows_headers='(windows|win[a-z0-9]*|unknwn|objbase|objidl|oaidl|ocidl|oleauto|ole2|olectl|wtypes|shlwapi|shellapi|wrl/[a-z_]+)\.h>'
 
-offend "the core includes nothing above it" component "listing/|items/|platform/|com/|automation/|identity/|runtime/"
+offend "the core includes nothing above it" component "listing/|items/|scan/|platform/|com/|automation/|identity/|runtime/"
 # The core's rooms, lowest first: each includes only the rooms below it, and only what sits above the
 # core includes the Tricks state.
 rooms=(base ports names collection files)
@@ -28,18 +28,19 @@ for ((i = 0; i < ${#rooms[@]}; i++)); do
   offend "the core's ${rooms[i]} room includes no room above it" "component/${rooms[i]}" \
     "component/(${above:+$above/|}tricks\.h)"
 done
-offend "listing and items include neither each other nor what sits above the core" listing "items/|platform/|com/|automation/|identity/|runtime/"
-offend "listing and items include neither each other nor what sits above the core" items "listing/|platform/|com/|automation/|identity/|runtime/"
-offend "the portable code includes no Windows header" "component listing items" "$windows_headers"
+offend "listing and items include neither each other nor the scan or what sits above the core" listing "items/|scan/|platform/|com/|automation/|identity/|runtime/"
+offend "listing and items include neither each other nor the scan or what sits above the core" items "listing/|scan/|platform/|com/|automation/|identity/|runtime/"
+offend "the scan includes only the core" scan "listing/|items/|platform/|com/|automation/|identity/|runtime/"
+offend "the portable code includes no Windows header" "component listing items scan" "$windows_headers"
 offend "the adapters include only the core" platform "listing/|items/|com/|automation/|identity/|runtime/"
 offend "the COM plumbing knows nothing of the product but the core's vocabulary" com \
-  "component/|listing/|items/|automation/|identity/|runtime/" "component/base/"
+  "component/|listing/|items/|scan/|automation/|identity/|runtime/" "component/base/"
 offend "the runtime glue includes nothing of the project but the resource owners" runtime \
-  "component/|listing/|items/|platform/|com/|automation/|identity/" "platform/win32/raii\.h"
+  "component/|listing/|items/|scan/|platform/|com/|automation/|identity/" "platform/win32/raii\.h"
 offend "the identifiers include nothing of the project" identity "[a-z_]+/"
 offend "registration knows nothing of the DLL it registers" automation/registration "automation/" \
   "automation/registration/"
-offend "the product's code includes nothing of the tests" "component listing items platform com automation identity runtime" "support/"
+offend "the product's code includes nothing of the tests" "component listing items scan platform com automation identity runtime" "support/"
 # No two folders include each other: of every pair of folders under src/, at most one includes the other.
 doors=$(cd "$root/src" && grep -rnoE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"[a-z_0-9/]+/[a-z_0-9.]+\"" . |
         sed -E 's|^\./(.*)/[^/]+:[0-9]+:.*"(.*)/[^/]+"$|\1 \2|' | awk '$1 != $2' | sort -u)

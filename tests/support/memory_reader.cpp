@@ -20,14 +20,21 @@ struct MemoryReader::Node {
   std::int64_t length = 0;
   Date modified;
   Node* parent = nullptr;
+  Node* link = nullptr;  // a directory link's target
   std::vector<std::unique_ptr<Node>> children;   // in the order they were added: the listing order
   std::unordered_map<Text, Node*> by_name;       // folded name -> child
 
+  // The node whose children this one shows: a link's target, or itself.
+  Node* Contents() { return link ? link : this; }
+  const Node* Contents() const { return link ? link : this; }
   Node* Child(const Text& child_name) const {
+    const Node* shown = Contents();
+    if (shown != this) return shown->Child(child_name);
     auto found = by_name.find(FoldNameCase(child_name));
     return found == by_name.end() ? nullptr : found->second;
   }
   Node* Adopt(std::unique_ptr<Node> child) {
+    if (link) return link->Adopt(std::move(child));
     child->parent = this;
     Node* added = child.get();
     by_name.emplace(FoldNameCase(added->name), added);
@@ -145,6 +152,14 @@ void MemoryReader::AddFile(const Text& path, std::int64_t length, std::uint32_t 
   file->modified = modified;
 }
 
+void MemoryReader::AddLink(const Text& path, const Text& target, std::uint32_t attributes) {
+  Node* reached = Resolve(target);
+  if (!reached || !reached->directory) throw std::invalid_argument("a link needs an existing directory");
+  Node* made = Ensure(path, true);
+  made->attributes = attributes;
+  made->link = reached->Contents();
+}
+
 void MemoryReader::SetAttributes(const Text& path, std::uint32_t attributes) {
   if (Node* node = Resolve(path)) node->attributes = attributes;
 }
@@ -166,9 +181,9 @@ void MemoryReader::SetCurrentDirectory(const Text& path) { current_directory_ = 
 // ---- what the tree answers -------------------------------------------------------------------------
 
 namespace {
-// Hidden and system entries are never listed; directories only when the mask asks for them.
+// Hidden and system entries only when the mask asks for them; directories likewise.
 bool Listable(std::uint32_t attributes, std::uint16_t mask) {
-  if (attributes & (attribute::kHidden | attribute::kSystem)) return false;
+  if (attributes & (attribute::kHidden | attribute::kSystem) & ~std::uint32_t{mask}) return false;
   return !(attributes & attribute::kDirectory) || (mask & attribute::kDirectory);
 }
 }  // namespace
@@ -187,7 +202,7 @@ Outcome<Listing> MemoryReader::ReadListing(const Text& pattern, std::uint16_t ma
       if (MatchesWildcard(dots, parts.name))
         listing.entries.push_back(
             {dots, record_facts_ ? std::optional(EntryFacts{attribute::kDirectory, 0, {}}) : std::nullopt, {}});
-  for (const auto& child : directory->children) {
+  for (const auto& child : directory->Contents()->children) {
     if (!Listable(child->attributes, mask)) continue;
     if (!MatchesWildcard(child->name, parts.name) &&
         (child->short_name.empty() || !MatchesWildcard(child->short_name, parts.name)))
@@ -232,6 +247,12 @@ Outcome<Date> MemoryReader::ReadModified(const Text& path) {
   return node.value()->modified;
 }
 
+Outcome<FileIdentity> MemoryReader::ReadIdentity(const Text& path) {
+  auto node = Existing(path);
+  if (!node) return node.error();
+  return FileIdentity{0, reinterpret_cast<std::uintptr_t>(node.value()->Contents())};
+}
+
 Status MemoryReader::MakeDirectory(const Text& path) {
   const Located found = Locate(path);
   if (found.node) return Failure(failure::kPathFileAccessError, path);
@@ -268,6 +289,10 @@ Status MemoryReader::Copy(const Text& source, const Text& destination) {
 
 bool MemoryReader::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const {
   return a.size() == b.size() && FoldNameCase(Text(a)) == FoldNameCase(Text(b));
+}
+
+int MemoryReader::CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const {
+  return FoldNameCase(Text(a)).compare(FoldNameCase(Text(b)));
 }
 
 }  // namespace pallwick

@@ -25,6 +25,10 @@ class MemoryReader final : public DirectoryReader {
   void AddDirectory(const Text& path, std::uint32_t attributes = attribute::kDirectory);
   void AddFile(const Text& path, std::int64_t length = 0, std::uint32_t attributes = attribute::kArchive,
                Date modified = {});
+  // A directory link: an entry with the attributes given whose contents are those of the existing
+  // directory `target`, which must outlive it.
+  void AddLink(const Text& path, const Text& target,
+               std::uint32_t attributes = attribute::kDirectory | attribute::kReparsePoint);
   void SetAttributes(const Text& path, std::uint32_t attributes);
   // A second name the listing patterns also match, as the platform's generated 8.3 names are; listings
   // that ask for short names carry it.
@@ -42,12 +46,16 @@ class MemoryReader final : public DirectoryReader {
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
+  // Each directory is its own identity; a link reaches its target's.
+  Outcome<FileIdentity> ReadIdentity(const Text& path) override;
   Status MakeDirectory(const Text& path) override;
   Status RemoveFile(const Text& path) override;
   Status Copy(const Text& source, const Text& destination) override;
   // A stand-in for the platform's case folding: the one its own lookups and wildcards use
   // (FoldNameCase), so that names it matches in-process are those its listings match.
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override;
+  // The order of the folded names' code units.
+  int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override;
 
  private:
   struct Node;

@@ -72,6 +72,7 @@ std::optional<Outcome<Listing>> RecordingReader::ReadListingWithin(const Text& p
                                                                    ShortNames short_names, std::size_t most_entries) {
   std::optional<ErrorRecord> failure = Intercept(Service::ReadListing, pattern);
   calls_.back().short_names = short_names;
+  calls_.back().mask = mask;
   if (failure) return *failure;
   ++physical_reads_;
   std::optional<Outcome<Listing>> read = inner_.ReadListingWithin(pattern, mask, short_names, most_entries);
@@ -107,6 +108,11 @@ Outcome<std::int64_t> RecordingReader::ReadLength(const Text& path) {
 Outcome<Date> RecordingReader::ReadModified(const Text& path) {
   if (auto failure = Intercept(Service::ReadModified, path)) return *failure;
   return inner_.ReadModified(path);
+}
+
+Outcome<FileIdentity> RecordingReader::ReadIdentity(const Text& path) {
+  if (auto failure = Intercept(Service::ReadIdentity, path)) return *failure;
+  return inner_.ReadIdentity(path);
 }
 
 Status RecordingReader::MakeDirectory(const Text& path) {

@@ -15,11 +15,14 @@ namespace pallwick {
 
 class RecordingReader final : public DirectoryReader {
  public:
-  enum class Service { ReadListing, ReadAttributes, ReadLength, ReadModified, MakeDirectory, RemoveFile, Copy };
+  enum class Service {
+    ReadListing, ReadAttributes, ReadLength, ReadModified, ReadIdentity, MakeDirectory, RemoveFile, Copy
+  };
   struct Call {
     Service service;
     Text argument;  // the path or pattern; for Copy "source|destination"
     ShortNames short_names = ShortNames::kLeftOut;  // what a listing asked for
+    std::uint16_t mask = 0;                         // a listing's mask
   };
 
   explicit RecordingReader(DirectoryReader& inner) : inner_(inner) {}
@@ -49,11 +52,15 @@ class RecordingReader final : public DirectoryReader {
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
+  Outcome<FileIdentity> ReadIdentity(const Text& path) override;
   Status MakeDirectory(const Text& path) override;
   Status RemoveFile(const Text& path) override;
   Status Copy(const Text& source, const Text& destination) override;
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
     return inner_.EqualIgnoringCase(a, b);
+  }
+  int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
+    return inner_.CompareIgnoringCase(a, b);
   }
 
  private:

@@ -50,6 +50,10 @@ class SerialisedReader final : public DirectoryReader {
     std::lock_guard<std::mutex> hold(lock_);
     return inner_.ReadModified(path);
   }
+  Outcome<FileIdentity> ReadIdentity(const Text& path) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return inner_.ReadIdentity(path);
+  }
   Status MakeDirectory(const Text& path) override {
     std::lock_guard<std::mutex> hold(lock_);
     return inner_.MakeDirectory(path);
@@ -65,6 +69,9 @@ class SerialisedReader final : public DirectoryReader {
   // Folding letter case reads nothing of the tree.
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
     return inner_.EqualIgnoringCase(a, b);
+  }
+  int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
+    return inner_.CompareIgnoringCase(a, b);
   }
 
  private:

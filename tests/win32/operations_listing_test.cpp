@@ -13,6 +13,7 @@
 #include "listing/directory_list.h"
 #include "listing/file_listing.h"
 #include "listing/recursive_file_listing.h"
+#include "directory_link.h"
 #include "operations_rig.h"
 #include "platform/win32/raii.h"
 #include "platform/win32/wide_path.h"
@@ -165,51 +166,6 @@ TEST_F(OperationsListing, HiddenAndSystemDirectoriesAreNeitherListedNorEntered) 
   EXPECT_EQ(FileList(), Texts{root + u"\\seen\\in.txt"});
   EXPECT_EQ(events.numbers, Numbers{});
 }
-
-// Under Wine, runs a program of the host (Wine's Z: drive is the host's root) in the tree's root and
-// waits until `done` holds, as Wine starts host programs detached. False elsewhere, or when it fails.
-bool RunOnHost(const TempTree& tree, const std::wstring& program, const std::wstring& arguments,
-               const std::function<bool()>& done) {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return false;
-  std::wstring command = program + L" " + arguments;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      Wide(tree.Path()).c_str(), &startup, &process))
-    return false;
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  for (int wait = 0; wait < 100 && !done(); ++wait) Sleep(100);
-  return done();
-}
-
-// A directory symbolic link in the tree, removed again before the tree is (whose removal would go
-// through it). Wine 8's CreateSymbolicLinkW answers success without making anything; there the host's
-// own symbolic link stands in, which Wine reports as a directory reparse point.
-class DirectoryLink {
- public:
-  DirectoryLink(const TempTree& tree, const Text& name, const Text& target) : tree_(tree), name_(name) {
-    made_ = (CreateSymbolicLinkW(Native(tree.Path(name)).c_str(), Native(tree.Path(target)).c_str(),
-                                 SYMBOLIC_LINK_FLAG_DIRECTORY) &&
-             Exists()) ||
-            RunOnHost(tree, L"Z:\\bin\\ln", L"-s " + Wide(target) + L" " + Wide(name), [this] { return Exists(); });
-  }
-  ~DirectoryLink() {
-    if (!made_ || (RemoveDirectoryW(Native(tree_.Path(name_)).c_str()) && !Exists())) return;
-    RunOnHost(tree_, L"Z:\\bin\\rm", L"-f " + Wide(name_), [this] { return !Exists(); });
-  }
-  DirectoryLink(const DirectoryLink&) = delete;
-  DirectoryLink& operator=(const DirectoryLink&) = delete;
-  bool made() const { return made_; }
-
- private:
-  bool Exists() const { return tree_.Exists(name_); }
-  const TempTree& tree_;
-  Text name_;
-  bool made_ = false;
-};
 
 TEST_F(OperationsListing, ADirectoryLinkIsNotEntered) {
   tree.Dir(u"target");

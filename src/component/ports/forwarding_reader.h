@@ -19,11 +19,15 @@ class ForwardingReader : public DirectoryReader {
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override { return inner_.ReadAttributes(path); }
   Outcome<std::int64_t> ReadLength(const Text& path) override { return inner_.ReadLength(path); }
   Outcome<Date> ReadModified(const Text& path) override { return inner_.ReadModified(path); }
+  Outcome<FileIdentity> ReadIdentity(const Text& path) override { return inner_.ReadIdentity(path); }
   Status MakeDirectory(const Text& path) override { return inner_.MakeDirectory(path); }
   Status RemoveFile(const Text& path) override { return inner_.RemoveFile(path); }
   Status Copy(const Text& source, const Text& destination) override { return inner_.Copy(source, destination); }
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
     return inner_.EqualIgnoringCase(a, b);
+  }
+  int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
+    return inner_.CompareIgnoringCase(a, b);
   }
 
  private:

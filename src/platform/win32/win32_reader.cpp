@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 #include <limits>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "platform/win32/error_mapping.h"
 #include "platform/win32/file_copy.h"
 #include "platform/win32/file_time.h"
+#include "platform/win32/file_information.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick {
@@ -22,7 +24,10 @@ namespace {
 // a directory with any further bit, a directory link (1040) among them, is not walked. Only "normal"
 // (128), the platform's way of saying no bit is set, becomes 0.
 DWORD ReportedAttributes(DWORD attributes) { return attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL); }
-constexpr DWORD kNeverListed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+// Hidden and system entries are listed only when the mask names their bits.
+DWORD UnlistedAttributes(std::uint16_t mask) {
+  return (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) & ~static_cast<DWORD>(mask);
+}
 
 bool IsDirectory(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
@@ -53,11 +58,12 @@ std::optional<Outcome<Listing>> Win32Reader::ReadListingWithin(const Text& patte
       DirectorySearch::Start(pattern, with_short_names ? FindExInfoStandard : FindExInfoBasic);
   if (!search) return search.error();
   const bool with_directories = (mask & attribute::kDirectory) != 0;
+  const DWORD unlisted = UnlistedAttributes(mask);
   Listing listing{SplitPattern(pattern).directory, {}, std::nullopt};
   const LocalTimeZone& zone = zone_.Current();
   for (DirectorySearch s = std::move(search).value(); const WIN32_FIND_DATAW* found = s.Current();) {
     const DWORD attributes = found->dwFileAttributes;
-    if ((attributes & kNeverListed) == 0 && (with_directories || !IsDirectory(attributes))) {
+    if ((attributes & unlisted) == 0 && (with_directories || !IsDirectory(attributes))) {
       if (listing.entries.size() == most_entries) return std::nullopt;
       listing.entries.push_back({Narrow(found->cFileName),
                                  FactsOf(attributes, found->nFileSizeHigh, found->nFileSizeLow,
@@ -87,6 +93,16 @@ Outcome<Date> Win32Reader::ReadModified(const Text& path) {
   return facts.value().modified;
 }
 
+Outcome<FileIdentity> Win32Reader::ReadIdentity(const Text& path) {
+  Outcome<std::wstring> native = ExtendedPath(path);
+  if (!native) return native.error();
+  Outcome<BY_HANDLE_FILE_INFORMATION> info = FileInformation(native.value(), path);
+  if (!info) return info.error();
+  const BY_HANDLE_FILE_INFORMATION& found = info.value();
+  return FileIdentity{found.dwVolumeSerialNumber,
+                      (std::uint64_t{found.nFileIndexHigh} << 32) | found.nFileIndexLow};
+}
+
 Status Win32Reader::MakeDirectory(const Text& path) {
   Outcome<std::wstring> native = ExtendedPath(path);
   if (!native) return native.error();
@@ -102,13 +118,18 @@ Status Win32Reader::RemoveFile(const Text& path) {
 }
 
 bool Win32Reader::EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const {
-  if (a.size() != b.size()) return false;
-  if (a.empty()) return true;
-  // Names are far shorter than an int counts; a longer text is no name.
-  if (a.size() > static_cast<std::size_t>(INT_MAX)) return false;
-  return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
-                              reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
-                              TRUE) == CSTR_EQUAL;
+  return a.size() == b.size() && CompareIgnoringCase(a, b) == 0;
+}
+
+int Win32Reader::CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const {
+  if (a.empty() || b.empty()) return int{!a.empty()} - int{!b.empty()};
+  // Names are far shorter than an int counts; a longer text is compared by its first INT_MAX units.
+  const auto counted = [](std::u16string_view text) {
+    return static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+  };
+  return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), counted(a),
+                              reinterpret_cast<const wchar_t*>(b.data()), counted(b), TRUE) -
+         CSTR_EQUAL;
 }
 
 Status Win32Reader::Copy(const Text& source, const Text& destination) {

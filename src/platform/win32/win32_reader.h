@@ -16,6 +16,8 @@ class Win32Reader final : public DirectoryReader {
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override;
   Outcome<std::int64_t> ReadLength(const Text& path) override;
   Outcome<Date> ReadModified(const Text& path) override;
+  // The volume serial number and file index of what the path reaches, links followed.
+  Outcome<FileIdentity> ReadIdentity(const Text& path) override;
   Status MakeDirectory(const Text& path) override;
   Status RemoveFile(const Text& path) override;
   // Replaces an existing destination without ever losing data: the copy is made beside it and
@@ -23,6 +25,7 @@ class Win32Reader final : public DirectoryReader {
   Status Copy(const Text& source, const Text& destination) override;
   // The platform's ordinal comparison without regard to case, which folds by its own upper-case table.
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override;
+  int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override;
 
  private:
   win32::RecentTimeZone zone_;

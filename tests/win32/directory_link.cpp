@@ -1,0 +1,47 @@
+#include "directory_link.h"
+
+#include "platform/win32/wide_path.h"
+
+namespace pallwick::win32::testing {
+
+bool RunOnHost(const TempTree& tree, const std::wstring& program, const std::wstring& arguments,
+               const std::function<bool()>& done) {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return false;
+  std::wstring command = program + L" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      Wide(tree.Path()).c_str(), &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int wait = 0; wait < 100 && !done(); ++wait) Sleep(100);
+  return done();
+}
+
+namespace {
+// A relative path as the host writes it.
+std::wstring HostPath(const Text& path) {
+  std::wstring host = Wide(path);
+  for (wchar_t& c : host)
+    if (c == L'\\') c = L'/';
+  return host;
+}
+}  // namespace
+
+DirectoryLink::DirectoryLink(const TempTree& tree, const Text& name, const Text& target)
+    : tree_(tree), name_(name) {
+  made_ = (CreateSymbolicLinkW(Native(tree.Path(name)).c_str(), Wide(target).c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) &&
+           Exists()) ||
+          RunOnHost(tree, L"Z:\\bin\\ln", L"-s " + HostPath(target) + L" " + HostPath(name),
+                    [this] { return Exists(); });
+}
+
+DirectoryLink::~DirectoryLink() {
+  if (!made_ || (RemoveDirectoryW(Native(tree_.Path(name_)).c_str()) && !Exists())) return;
+  RunOnHost(tree_, L"Z:\\bin\\rm", L"-f " + HostPath(name_), [this] { return !Exists(); });
+}
+
+}  // namespace pallwick::win32::testing
