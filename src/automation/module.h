@@ -40,6 +40,9 @@ class ThreadFileSystem {
   ThreadFileSystem& operator=(const ThreadFileSystem&) = delete;
 
   FileSystem& files();
+  // What a Scan object of the thread walks with: the same reader and read-ahead pool.
+  DirectoryReader& reader();
+  WorkerThreads* workers();
 
  private:
   ThreadFiles* shared_;

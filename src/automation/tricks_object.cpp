@@ -103,7 +103,7 @@ HRESULT TricksObject::Run(Result* result, Body&& body, Pointers*... pointers) {
 std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::NewPeerPort(); }
 std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::NewPeerPort(); }
 
-void TricksObject::ErrorEvent() { events_.Fire(); }
+void TricksObject::ErrorEvent() { events_.Fire(dispid::kErrorEvent); }
 
 // A member may be the client's own object, whose QueryInterface is client code.
 HRESULT TricksObject::get_DirList(ICollection** result) {

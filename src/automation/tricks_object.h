@@ -7,7 +7,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/error_event_point.h"
+#include "automation/event_point.h"
 #include "automation/guids.h"
 #include "automation/interfaces.h"
 #include "automation/module.h"
@@ -74,7 +74,7 @@ class TricksObject final
   std::shared_ptr<ItemDesc> NewItemDesc() override;
   void ErrorEvent() override;
 
-  ErrorEventPoint events_{*this};
+  EventPoint events_{*this, kIidTricksEvents};
   ThreadFileSystem files_;
   Tricks core_;
 };

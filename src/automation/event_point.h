@@ -1,5 +1,5 @@
 #pragma once
-// The connection point of __Tricks: the sinks of one Tricks object and the delivery of ErrorEvent.
+// The connection point of an object's events (__Tricks, __Scan): its sinks and the delivery of an event.
 
 #include <windows.h>
 #include <ocidl.h>
@@ -12,11 +12,11 @@
 namespace pallwick::automation {
 
 // Lives inside its container and shares the container's reference count.
-class ErrorEventPoint final : public IConnectionPoint {
+class EventPoint final : public IConnectionPoint {
  public:
-  ErrorEventPoint(IConnectionPointContainer& container) : container_(container) {}
-  ErrorEventPoint(const ErrorEventPoint&) = delete;
-  ErrorEventPoint& operator=(const ErrorEventPoint&) = delete;
+  EventPoint(IConnectionPointContainer& container, const IID& events) : container_(container), events_(events) {}
+  EventPoint(const EventPoint&) = delete;
+  EventPoint& operator=(const EventPoint&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return container_.AddRef(); }
@@ -28,15 +28,16 @@ class ErrorEventPoint final : public IConnectionPoint {
   HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
   HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** result) override;
 
-  // Calls ErrorEvent on every sink, in the order they connected, and returns once all have. A sink may
-  // call the object, and disconnect itself or others, meanwhile: one disconnected before its turn is
-  // not called. A sink that fails is passed over.
-  void Fire();
+  // Calls the event `id` with `arguments` on every sink, in the order they connected, and returns once
+  // all have. A sink may call the object, and disconnect itself or others, meanwhile: one disconnected
+  // before its turn is not called. A sink that fails is passed over.
+  void Fire(DISPID id, DISPPARAMS arguments = {});
 
  private:
   bool Connected(DWORD cookie) const;
 
   IConnectionPointContainer& container_;
+  const IID& events_;
   std::vector<SinkConnection> connections_;
   DWORD nextCookie_ = 1;
 };
