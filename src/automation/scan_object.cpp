@@ -62,6 +62,12 @@ Outcome<Text> PathOf(VARIANT* argument) {
 
 }  // namespace
 
+struct ScanObject::LastExport {
+  scan::Settings settings;
+  Text root;
+  ScanResultsObject::Findings findings;
+};
+
 ScanObject::ScanObject() = default;
 ScanObject::~ScanObject() = default;
 
@@ -132,22 +138,26 @@ HRESULT ScanObject::WriteCsv(VARIANT* root, VARIANT* path, double* result) {
     if (!from) return ReportFailure(from.error());
     auto to = PathOf(path);
     if (!to) return ReportFailure(to.error());
-    last_results_ = ScanResultsObject::New(this, settings_.walk, std::move(from).value());
-    // The run starts before the file is made, so that a destination that cannot be written is a
-    // failure of this export in its results too.
-    ScanRun run(*last_results_.Get());
-    auto file = win32::ReplacingFile::Create(to.value());
-    if (!file) {
-      Record(file.error());
-      return S_OK;
+    auto results = ScanResultsObject::New(this, settings_.walk, std::move(from).value());
+    double rows = 0;
+    {
+      // The run starts before the file is made, so that a destination that cannot be written is a
+      // failure of this export in its results too.
+      ScanRun run(*results.Get());
+      auto file = win32::ReplacingFile::Create(to.value());
+      if (!file) {
+        Record(file.error());
+      } else {
+        auto replacing = std::move(file).value();
+        const auto written = scan::WriteCsv(run.walk(), settings_.walk.directory_totals, replacing);
+        if (written)
+          rows = static_cast<double>(written.value());
+        else
+          Record(written.error());
+      }
     }
-    auto replacing = std::move(file).value();
-    const auto written = scan::WriteCsv(run.walk(), settings_.walk.directory_totals, replacing);
-    if (!written) {
-      Record(written.error());
-      return S_OK;
-    }
-    *result = static_cast<double>(written.value());
+    last_export_ = std::make_unique<LastExport>(LastExport{results->settings(), results->root(), results->findings()});
+    *result = rows;
     return S_OK;
   });
 }
@@ -157,11 +167,17 @@ HRESULT ScanObject::Cancel() {
   return S_OK;
 }
 
+// Results of the export's root and settings, holding what the export found; enumerated, they walk anew.
 HRESULT ScanObject::get_LastResults(IDispatch** result) {
   if (!result) return E_POINTER;
-  *result = last_results_.Get();
-  if (*result) (*result)->AddRef();
-  return S_OK;
+  *result = nullptr;
+  if (!last_export_) return S_OK;
+  return Call([&] {
+    auto results = ScanResultsObject::New(this, last_export_->settings, last_export_->root);
+    results->Restore(last_export_->findings);
+    *result = static_cast<IScanResults*>(results.Detach());
+    return S_OK;
+  });
 }
 
 HRESULT ScanObject::get_ErrorNum(short* result) { return Copy(error_num_, result); }

@@ -7,6 +7,7 @@
 #include <ocidl.h>
 #include <wrl/client.h>
 
+#include <memory>
 #include <vector>
 
 #include "com/com_object.h"
@@ -93,7 +94,10 @@ class ScanObject final
   ThreadFileSystem files_;
   ScanSettings settings_;
   std::vector<scan::Walk*> running_;
-  Microsoft::WRL::ComPtr<ScanResultsObject> last_results_;
+  // The last export, kept as findings: results hold their scan object, so the object holding them
+  // would keep both alive for ever.
+  struct LastExport;
+  std::unique_ptr<LastExport> last_export_;
   short error_num_ = 0;
   Text error_desc_;
   Text error_src_;

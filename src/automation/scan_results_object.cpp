@@ -50,11 +50,19 @@ HRESULT ScanResultsObject::InterfaceSupportsErrorInfo(REFIID iid) {
 
 void ScanResultsObject::Begin() {
   summary_ = {};
+  failed_.clear();
   failures_ = CollectionObject::New();
+}
+
+void ScanResultsObject::Restore(const Findings& findings) {
+  Begin();
+  for (const scan::Failure& failure : findings.failures) Failed(failure);
+  summary_ = findings.summary;
 }
 
 // The collection holds the failure as an object, the way a client's Add would.
 void ScanResultsObject::Failed(const scan::Failure& failure) {
+  failed_.push_back(failure);
   Variant item;
   V_VT(item.get()) = VT_DISPATCH;
   V_DISPATCH(item.get()) = static_cast<IScanFailure*>(ScanFailureObject::New(failure).Detach());

@@ -4,6 +4,8 @@
 
 #include <wrl/client.h>
 
+#include <vector>
+
 #include "com/com_object.h"
 #include "com/dual.h"
 #include "automation/collection_object.h"
@@ -39,6 +41,14 @@ class ScanResultsObject final
   void Found(const scan::Summary& summary) { summary_ = summary; }
   void Failed(const scan::Failure& failure);
 
+  // What the last run found, to be given to other results of the same scan.
+  struct Findings {
+    scan::Summary summary;
+    std::vector<scan::Failure> failures;
+  };
+  Findings findings() const { return {summary_, failed_}; }
+  void Restore(const Findings& findings);
+
  private:
   ~ScanResultsObject() override = default;
 
@@ -46,6 +56,7 @@ class ScanResultsObject final
   const scan::Settings settings_;
   const Text root_;
   scan::Summary summary_;
+  std::vector<scan::Failure> failed_;  // what failures_ holds, as the walk gave it
   Microsoft::WRL::ComPtr<CollectionObject> failures_;
 };
 

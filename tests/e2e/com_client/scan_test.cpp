@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "client_objects.h"
+#include "library.h"
 #include "scan_layout.h"
 #include "support/temp_tree.h"
 
@@ -412,6 +413,34 @@ TEST(ScanCsv, TheDestinationIsReplacedOnlyByACompleteExport) {
   auto results = As<IScanResultsLayout>(last.Get(), kIidScanResults);
   EXPECT_EQ(1000, Count(&IScanResultsLayout::get_FilesFound, results.Get()));
   EXPECT_TRUE(Flag(&IScanResultsLayout::get_Finished, results.Get()));
+}
+
+// Results hold their scan object, entries and enumerations their results: once the client lets go of
+// all of them, nothing of the library is left alive, whatever order they went in.
+TEST(ScanLifetime, NothingOutlivesTheClientsLastReference) {
+  Library library(DllPath());
+  auto can_unload = library.Export<CanUnloadNowFunction>("DllCanUnloadNow");
+  ASSERT_TRUE(can_unload);
+  ASSERT_EQ(S_OK, can_unload()) << "an earlier test left an object alive";
+  Tree tree;
+  FillSample(tree);
+  {
+    auto scan = NewScan();
+    auto sink = Adopt(new ScanSink);
+    Connection connection(scan.Get(), sink.Get(), kIidScanEvents);
+    auto results = Find(scan.Get(), tree.Path());
+    auto entries = Enumeration(results.Get());
+    auto entry = Next(entries.Get());
+    EXPECT_EQ(2, WriteCsv(scan.Get(), tree.Path(u"A"), tree.Path(u"out.csv")));
+    ComPtr<IDispatch> last;
+    ASSERT_EQ(S_OK, scan->get_LastResults(&last));
+    ASSERT_TRUE(last);
+    scan.Reset();
+    EXPECT_EQ(S_FALSE, can_unload()) << "with results and an entry held";
+    results.Reset();
+    entries.Reset();
+  }
+  EXPECT_EQ(S_OK, can_unload()) << "everything released";
 }
 
 }  // namespace
