@@ -65,6 +65,30 @@ HRESULT EventPoint::EnumConnections(IEnumConnections** result) {
   });
 }
 
+HRESULT EventPoint::EnumeratePoints(IEnumConnectionPoints** result) {
+  return Guarded([&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    *result = ConnectionPointEnumerator::New(ConnectionPointEnumerator::Elements{this}).Detach();
+    return S_OK;
+  });
+}
+
+HRESULT EventPoint::FindPoint(REFIID iid, IConnectionPoint** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  if (iid != events_) return CONNECT_E_NOCONNECTION;
+  *result = this;
+  AddRef();
+  return S_OK;
+}
+
+HRESULT EventPoint::SourceGuid(DWORD kind, GUID* result) const {
+  if (!result) return E_POINTER;
+  if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
+  *result = events_;
+  return S_OK;
+}
+
 bool EventPoint::Connected(DWORD cookie) const {
   return std::any_of(connections_.begin(), connections_.end(),
                      [cookie](const SinkConnection& connection) { return connection.first == cookie; });

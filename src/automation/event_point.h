@@ -28,6 +28,12 @@ class EventPoint final : public IConnectionPoint {
   HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
   HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** result) override;
 
+  // The container's side of the one point: IConnectionPointContainer::EnumConnectionPoints and
+  // FindConnectionPoint, and IProvideClassInfo2::GetGUID of the default source.
+  HRESULT EnumeratePoints(IEnumConnectionPoints** result);
+  HRESULT FindPoint(REFIID iid, IConnectionPoint** result);
+  HRESULT SourceGuid(DWORD kind, GUID* result) const;
+
   // Calls the event `id` with `arguments` on every sink, in the order they connected, and returns once
   // all have. A sink may call the object, and disconnect itself or others, meanwhile: one disconnected
   // before its turn is not called. A sink that fails is passed over.

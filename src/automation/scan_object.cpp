@@ -232,34 +232,15 @@ void ScanObject::Progressed(const scan::Progress& progress) {
   events_.Fire(scan_dispid::kProgressEvent, DISPPARAMS{arguments[0].get(), nullptr, 4, 0});
 }
 
-HRESULT ScanObject::EnumConnectionPoints(IEnumConnectionPoints** result) {
-  return Guarded([&]() -> HRESULT {
-    if (!result) return E_POINTER;
-    *result = ConnectionPointEnumerator::New(ConnectionPointEnumerator::Elements{&events_}).Detach();
-    return S_OK;
-  });
-}
-
-HRESULT ScanObject::FindConnectionPoint(REFIID iid, IConnectionPoint** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  if (iid != kIidScanEvents) return CONNECT_E_NOCONNECTION;
-  *result = &events_;
-  events_.AddRef();
-  return S_OK;
-}
+HRESULT ScanObject::EnumConnectionPoints(IEnumConnectionPoints** result) { return events_.EnumeratePoints(result); }
+HRESULT ScanObject::FindConnectionPoint(REFIID iid, IConnectionPoint** result) { return events_.FindPoint(iid, result); }
 
 HRESULT ScanObject::GetClassInfo(ITypeInfo** result) {
   if (!result) return E_POINTER;
   return TypeInfoOf(kClsidScan, result);
 }
 
-HRESULT ScanObject::GetGUID(DWORD kind, GUID* result) {
-  if (!result) return E_POINTER;
-  if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
-  *result = kIidScanEvents;
-  return S_OK;
-}
+HRESULT ScanObject::GetGUID(DWORD kind, GUID* result) { return events_.SourceGuid(kind, result); }
 
 HRESULT ScanObject::InterfaceSupportsErrorInfo(REFIID iid) { return iid == kIidScan ? S_OK : S_FALSE; }
 
