@@ -379,10 +379,10 @@ TEST(ScanCsv, TheDestinationIsReplacedOnlyByACompleteExport) {
     const char* name;
     std::function<void()> prepare;
     Text root;
-    double rows;
+    short error;
   };
   const Case failing[] = {
-      {"a missing root", [] {}, tree.Path(u"none"), 0},
+      {"a missing root", [] {}, tree.Path(u"none"), 76},
       {"cancelled in Progress",
        [&] {
          scan->put_ProgressInterval(Long(1).get());
@@ -391,17 +391,17 @@ TEST(ScanCsv, TheDestinationIsReplacedOnlyByACompleteExport) {
            scan->Cancel();
          };
        },
-       tree.Path(u"in"), 0},
+       tree.Path(u"in"), 18},
   };
   for (const Case& c : failing) {
     SCOPED_TRACE(c.name);
     c.prepare();
-    EXPECT_EQ(c.rows, WriteCsv(scan.Get(), c.root, tree.Path(u"out.csv")));
+    EXPECT_EQ(0, WriteCsv(scan.Get(), c.root, tree.Path(u"out.csv")));
     EXPECT_EQ("what was there", tree.Content(u"out.csv"));
     EXPECT_EQ(before, tree.Names());
     short error = 0;
     scan->get_ErrorNum(&error);
-    EXPECT_NE(0, error);
+    EXPECT_EQ(c.error, error);
   }
   EXPECT_FALSE(sink->progress.empty()) << "the export was cancelled in a Progress handler";
   sink->on_progress = nullptr;
