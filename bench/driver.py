@@ -110,6 +110,12 @@ EXPECTED = {
     ("million", "FileScanRecursive *.*"): str(MILLION_DIRS * MILLION_FILES),
     ("broad", "raw"): f"dirs={BROAD_DIRS} files={BROAD_DIRS * BROAD_FILES}",
     ("broad", "DirScanRecursive"): str(BROAD_DIRS),
+    ("deep", "rawfacts"): f"dirs={DEEP_DIRS - 1} files={DEEP_DIRS * DEEP_FILES}",
+    ("million", "rawfacts"): f"dirs={MILLION_DIRS} files={MILLION_DIRS * MILLION_FILES}",
+    ("deep", "fsofacts"): f"dirs={DEEP_DIRS - 1} files={DEEP_DIRS * DEEP_FILES}",
+    ("deep", "Scan Find"): str(DEEP_DIRS * DEEP_FILES),
+    ("million", "Scan Find"): str(MILLION_DIRS * MILLION_FILES),
+    ("deep", "Scan WriteCsv"): str(DEEP_DIRS * DEEP_FILES),
 }
 
 
@@ -262,7 +268,9 @@ VARIANT_RUNS = {("deep", "DirScanRecursive"): ["sequential", "1 ms", "1 ms seque
                 ("deep", "FileScanRecursive *.*"): ["sequential", "1 ms", "1 ms sequential"],
                 ("deep", "FileScanRecursive *.txt"): ["sequential", "1 ms", "1 ms sequential"],
                 ("million", "FileScanRecursive *.*"): ["sequential"],
-                ("broad", "DirScanRecursive"): ["sequential"]}
+                ("broad", "DirScanRecursive"): ["sequential"],
+
+                ("deep", "Scan Find"): ["sequential", "1 ms", "1 ms sequential"]}
 
 
 def make_jobs(arch, programs, bench_dir, drive_root, trees, baseline=None):
@@ -308,6 +316,21 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees, baseline=None):
     pallwick("flat", "GetProperties")
     pallwick("million", "FileScanRecursive", "*.*")
     pallwick("broad", "DirScanRecursive")
+    # The Scan object: For Each over Find reading each entry's Path, Size and Modified, and WriteCsv,
+    # beside the raw walk and the FileSystemObject walk that read the same facts.
+    for tree in ("deep", "million"):
+        if tree not in trees:
+            continue
+        jobs.append(Job(arch, tree, "rawfacts", "C++", [loader, raw_walk, tree_path(tree), "facts"]))
+        if tree not in WITHOUT_FSO:
+            jobs.append(Job(arch, tree, "fsofacts", "VBScript", cscript + [fso_script, tree_path(tree), "facts"]))
+        command = [loader, dispatch, "scan", tree_path(tree)]
+        jobs.append(Job(arch, tree, "Scan Find", "C++", command))
+        for variant in VARIANT_RUNS.get((tree, "Scan Find"), []):
+            jobs.append(Job(arch, tree, "Scan Find", "C++", command, variant=variant))
+    if "deep" in trees:
+        jobs.append(Job(arch, "deep", "Scan WriteCsv", "C++",
+                        [loader, dispatch, "csv", tree_path("deep"), f"C:\\bench\\deep-{arch}.csv"]))
     if "collections" in trees:
         for entries in (100_000, 1_000_000):
             jobs.append(Job(arch, "collections", str(entries), "C++", [loader, dispatch, "collections", str(entries)]))
@@ -323,7 +346,11 @@ def pinned_twin(job):
 
 LABELS = {"raw": "raw FindFirstFileExW walk (floor)", "raw1": "raw one-level listing",
           "raw2": "raw two-pass walk: directories, then *.* in each",
-          "fso": "FileSystemObject walk"}
+          "fso": "FileSystemObject walk",
+          "rawfacts": "raw walk reading each file's path, size and local date (floor of a scan)",
+          "fsofacts": "FileSystemObject walk reading Size and DateLastModified",
+          "Scan Find": "Scan: For Each over Find reading Path, Size, Modified, from C++",
+          "Scan WriteCsv": "Scan: WriteCsv, from C++"}
 TARGETS = {  # (tree, contender): most times the raw walk, as shipped (reading ahead)
     ("deep", "DirScanRecursive"): 0.75,
     ("deep", "FileScanRecursive *.*"): 0.75,
@@ -338,6 +365,12 @@ LATENCY_TARGET = 5.0  # reading ahead at least this many times faster than seque
 FSO_TARGETS = {  # (tree, contender): most times the FileSystemObject walk of the same tree
     ("deep", "FileScanRecursive *.*"): 0.6,
 }
+# (tree, contender): (baseline contender, its client, most times the baseline)
+RELATIVE_TARGETS = {
+    ("deep", "Scan Find"): [("rawfacts", "C++", 0.7), ("fsofacts", "VBScript", 0.2)],
+    ("million", "Scan Find"): [("rawfacts", "C++", 1.3)],
+    ("deep", "Scan WriteCsv"): [("rawfacts", "C++", 1.5)],
+}
 COLLECTION_STEPS = [("add", "DirList.Add keyed paths", "added", lambda n: n),
                     ("foreach", "For Each over DirList", "enumerated", lambda n: n),
                     ("remove", "RemoveFromDirList (half match)", "kept", lambda n: n // 2),
@@ -348,9 +381,11 @@ MEMORY_PER_FILE_TARGET = {"x64": 300}  # bytes of growth per listed file
 # What reading ahead adds to the C++ client's peak over the same walk read sequentially.
 READ_AHEAD_MEMORY_TARGET_MIB = 8
 READ_AHEAD_MEMORY_ROWS = [("broad", "DirScanRecursive")]
-MEMORY_ROWS = [("deep", "VBScript", "cscript peak", "VmHWM"),
-               ("deep", "C++", "C++ client peak", "PeakWorkingSetSize"),
-               ("million", "C++", "C++ client peak", "PeakWorkingSetSize")]
+MEMORY_ROWS = [("deep", "FileScanRecursive *.*", "VBScript", "cscript peak", "VmHWM"),
+               ("deep", "FileScanRecursive *.*", "C++", "C++ client peak", "PeakWorkingSetSize"),
+               ("million", "FileScanRecursive *.*", "C++", "C++ client peak", "PeakWorkingSetSize"),
+               ("million", "Scan Find", "C++", "C++ client peak", "PeakWorkingSetSize")]
+SCAN_MEMORY_TARGET_MIB = 16  # growth over an idle Scan object while Find of "million" is enumerated
 
 
 def figure(job, name="seconds"):
@@ -399,6 +434,10 @@ def build_rows(jobs, arches, modes):
                         checks.append(seconds <= TARGETS[(tree, job.contender)] * raw_seconds)
                     if (tree, job.contender) in FSO_TARGETS and fso and not job.variant:
                         checks.append(seconds <= FSO_TARGETS[(tree, job.contender)] * figure(fso)[0])
+                    for baseline, client, factor in RELATIVE_TARGETS.get((tree, job.contender), []) if not job.variant else []:
+                        base = by_key.get((arch, tree, baseline, client, pinned, ""))
+                        if base:
+                            checks.append(seconds <= factor * figure(base)[0])
                     verdicts.append(verdict_of(checks))
                     wrong = wrong or wrong_result(measured)
                 target = []
@@ -408,6 +447,8 @@ def build_rows(jobs, arches, modes):
                     target.append(f"<= {TARGETS[(tree, job.contender)]}x raw")
                 if (tree, job.contender) in FSO_TARGETS and not job.variant:
                     target.append(f"<= {FSO_TARGETS[(tree, job.contender)]}x FSO walk")
+                for baseline, _, factor in RELATIVE_TARGETS.get((tree, job.contender), []) if not job.variant else []:
+                    target.append(f"<= {factor}x {baseline}")
                 label = LABELS.get(job.contender, f"{job.contender} from {job.client}")
                 if job.variant:
                     label += f" [{job.variant}]"
@@ -429,8 +470,8 @@ def build_rows(jobs, arches, modes):
                             wrong = f"WRONG RESULT {check}={got} at {entries} (expected {expected(entries)})"
                 rows.append((arch, f"collections: {label}, 10^5 / 10^6", cells,
                              f"10^6 <= {COLLECTION_TARGET:g}x 10^5", wrong or " / ".join(verdicts)))
-        for tree, client, what, source in MEMORY_ROWS:
-            job = by_key.get((arch, tree, "FileScanRecursive *.*", client, False, ""))
+        for tree, contender, client, what, source in MEMORY_ROWS:
+            job = by_key.get((arch, tree, contender, client, False, ""))
             if not job:
                 continue
             if client == "VBScript":
@@ -439,16 +480,19 @@ def build_rows(jobs, arches, modes):
             else:
                 grown = statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
                 idle = statistics.median(int(s["peak_idle"]) for s in job.samples)
-            per_file = grown / int(EXPECTED[(tree, "FileScanRecursive *.*")])
+            per_file = grown / int(EXPECTED[(tree, contender)])
             target, checks = [], []
-            if tree == "deep":
+            if contender == "Scan Find":
+                target.append(f"<= +{SCAN_MEMORY_TARGET_MIB} MiB")
+                checks.append(grown <= SCAN_MEMORY_TARGET_MIB * MIB)
+            elif tree == "deep":
                 target.append(f"< +{MEMORY_TARGET_MIB} MiB")
                 checks.append(grown < MEMORY_TARGET_MIB * MIB)
-            if arch in MEMORY_PER_FILE_TARGET:
+            if arch in MEMORY_PER_FILE_TARGET and contender != "Scan Find":
                 target.append(f"<= {MEMORY_PER_FILE_TARGET[arch]} B per file")
                 checks.append(per_file <= MEMORY_PER_FILE_TARGET[arch])
             cells = [(f"+{grown / MIB:.1f} MiB", f"{per_file:.0f} B per file", f"idle {idle / MIB:.1f} MiB")]
-            rows.append((arch, f"memory: {what} during {tree} FileScanRecursive *.* ({source})",
+            rows.append((arch, f"memory: {what} during {tree} {contender} ({source})",
                          cells + [blank] * (len(modes) - 1), ", ".join(target), verdict_of(checks)))
         for tree, contender in READ_AHEAD_MEMORY_ROWS:
             ahead = by_key.get((arch, tree, contender, "C++", False, ""))

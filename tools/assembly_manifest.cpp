@@ -80,18 +80,30 @@ std::string Manifest(const Entries& table, const std::string& version) {
     const std::wstring key = ClassKey(entry.clsid);
     text += "    <comClass" + Attribute("clsid", LastPart(key)) + Attribute("progid", table.Get(key + L"\\ProgID")) +
             Attribute("threadingModel", table.Get(ClassServerKey(entry.clsid), L"ThreadingModel")) +
-            Attribute("tlbid", table.Get(key + L"\\TypeLib")) + Attribute("description", table.Get(key)) + "/>\n";
+            Attribute("tlbid", table.Get(key + L"\\TypeLib")) + Attribute("description", table.Get(key));
+    // A class's other programmatic identifier is a progid element of its own.
+    if (auto independent = table.Find(key + L"\\VersionIndependentProgID"))
+      text += ">\n      <progid>" + *independent + "</progid>\n    </comClass>\n";
+    else
+      text += "/>\n";
   }
   // A library without a help directory declares an empty one: the attribute is required. Library
-  // flags other than none would need their names here.
-  const std::wstring library = LibraryVersionKey();
-  if (table.Get(library + L"\\FLAGS") != "0") {
-    std::fprintf(stderr, "assembly_manifest: the type library's flags have no manifest form here\n");
-    std::exit(1);
+  // flags other than none would need their names here. A library other than the file's first names
+  // its resource.
+  for (const RegisteredLibrary& entry : kRegisteredLibraries) {
+    const std::wstring library = LibraryVersionKey(entry);
+    if (table.Get(library + L"\\FLAGS") != "0") {
+      std::fprintf(stderr, "assembly_manifest: the type library's flags have no manifest form here\n");
+      std::exit(1);
+    }
+    const std::string resource = Narrow(entry.resource);
+    text += "    <typelib" + Attribute("tlbid", LastPart(LibraryKey(entry))) + Attribute("version", LastPart(library)) +
+            Attribute("helpdir", table.Find(library + L"\\HELPDIR").value_or("")) +
+            (resource.empty() ? "" : Attribute("resourceid", resource.substr(1))) + "/>\n";
   }
-  text += "    <typelib" + Attribute("tlbid", LastPart(LibraryKey())) + Attribute("version", LastPart(library)) +
-          Attribute("helpdir", table.Find(library + L"\\HELPDIR").value_or("")) + "/>\n  </file>\n";
-  std::vector<const GUID*> interfaces(std::begin(kOwnInterfaces), std::end(kOwnInterfaces));
+  text += "  </file>\n";
+  std::vector<const GUID*> interfaces;
+  for (const OwnInterface& entry : kOwnInterfaces) interfaces.push_back(&entry.iid);
   interfaces.push_back(&kIidCollection);
   for (const GUID* iid : interfaces) {
     const std::wstring key = InterfaceKey(*iid);

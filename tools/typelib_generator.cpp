@@ -1,5 +1,5 @@
-// Writes the component's type library (Pallwick.tlb) and the three interface-identifier resources into
-// the working directory. Built for the same target as the DLL and run under that target at build time,
+// Writes the component's type libraries (Pallwick.tlb, and PallwickScan.tlb of the Scan object) and the
+// three interface-identifier resources into the working directory. Built for the same target as the DLL and run under that target at build time,
 // so the library's target and its vtable offsets are the DLL's own.
 
 #include <windows.h>
@@ -38,6 +38,7 @@ void Check(HRESULT hr, const char* step) {
 enum class Type {
   Void, Hresult, Short, Text, VariantRef, ShortRef, TextRef, BoolRef, LongRef, UnknownRef,
   CollectionRef, CollectionRefRef, ItemDescRef, ItemDescRefRef,
+  Long, Double, DoubleRef, DateRef, DispatchRef,
 };
 
 // A TYPEDESC chain that lives as long as the function description being added.
@@ -59,6 +60,11 @@ class TypeChain {
       case Type::CollectionRefRef: Pointer(2, VT_USERDEFINED, collection); break;
       case Type::ItemDescRef: Pointer(1, VT_USERDEFINED, itemDesc); break;
       case Type::ItemDescRefRef: Pointer(2, VT_USERDEFINED, itemDesc); break;
+      case Type::Long: Leaf(VT_I4); break;
+      case Type::Double: Leaf(VT_R8); break;
+      case Type::DoubleRef: Pointer(1, VT_R8); break;
+      case Type::DateRef: Pointer(1, VT_DATE); break;
+      case Type::DispatchRef: Pointer(1, VT_DISPATCH); break;
     }
   }
   TypeChain(const TypeChain&) = delete;
@@ -101,6 +107,8 @@ constexpr Type TypeOf() {
   else if constexpr (std::is_same_v<T, short*>) return Type::ShortRef;  // VARIANT_BOOL* too: the same type
   else if constexpr (std::is_same_v<T, BSTR*>) return Type::TextRef;
   else if constexpr (std::is_same_v<T, long*>) return Type::LongRef;
+  else if constexpr (std::is_same_v<T, double*>) return Type::DoubleRef;  // DATE* too: the same type
+  else if constexpr (std::is_same_v<T, IDispatch**>) return Type::DispatchRef;
   else if constexpr (std::is_same_v<T, IUnknown**>) return Type::UnknownRef;
   else if constexpr (std::is_same_v<T, ICollection*>) return Type::CollectionRef;
   else if constexpr (std::is_same_v<T, ICollection**>) return Type::CollectionRefRef;
@@ -242,6 +250,119 @@ const std::vector<Member> kCollectionMembers = {
      FUNCFLAG_FRESTRICTED | FUNCFLAG_FHIDDEN},
 };
 
+// The Scan object's settings: a typed get, and a put of any VARIANT, whose conversion is the object's.
+std::vector<Member> ScanMembers() {
+  struct Setting {
+    const wchar_t* name;
+    DISPID id;
+    Declaration get, put;
+    Type type;
+  };
+  const Setting settings[] = {
+      {L"Filter", scan_dispid::kFilter, Declared(&IScan::get_Filter), Declared(&IScan::put_Filter), Type::TextRef},
+      {L"ExcludeDirectories", scan_dispid::kExcludeDirectories, Declared(&IScan::get_ExcludeDirectories),
+       Declared(&IScan::put_ExcludeDirectories), Type::TextRef},
+      {L"MaxDepth", scan_dispid::kMaxDepth, Declared(&IScan::get_MaxDepth), Declared(&IScan::put_MaxDepth),
+       Type::LongRef},
+      {L"MinSize", scan_dispid::kMinSize, Declared(&IScan::get_MinSize), Declared(&IScan::put_MinSize),
+       Type::DoubleRef},
+      {L"MaxSize", scan_dispid::kMaxSize, Declared(&IScan::get_MaxSize), Declared(&IScan::put_MaxSize),
+       Type::DoubleRef},
+      {L"ModifiedAfter", scan_dispid::kModifiedAfter, Declared(&IScan::get_ModifiedAfter),
+       Declared(&IScan::put_ModifiedAfter), Type::VariantRef},
+      {L"ModifiedBefore", scan_dispid::kModifiedBefore, Declared(&IScan::get_ModifiedBefore),
+       Declared(&IScan::put_ModifiedBefore), Type::VariantRef},
+      {L"IncludeHidden", scan_dispid::kIncludeHidden, Declared(&IScan::get_IncludeHidden),
+       Declared(&IScan::put_IncludeHidden), Type::BoolRef},
+      {L"Kind", scan_dispid::kKind, Declared(&IScan::get_Kind), Declared(&IScan::put_Kind), Type::LongRef},
+      {L"Sorted", scan_dispid::kSorted, Declared(&IScan::get_Sorted), Declared(&IScan::put_Sorted), Type::BoolRef},
+      {L"DirectoryTotals", scan_dispid::kDirectoryTotals, Declared(&IScan::get_DirectoryTotals),
+       Declared(&IScan::put_DirectoryTotals), Type::BoolRef},
+      {L"FollowLinks", scan_dispid::kFollowLinks, Declared(&IScan::get_FollowLinks),
+       Declared(&IScan::put_FollowLinks), Type::BoolRef},
+      {L"ProgressInterval", scan_dispid::kProgressInterval, Declared(&IScan::get_ProgressInterval),
+       Declared(&IScan::put_ProgressInterval), Type::LongRef},
+  };
+  std::vector<Member> members;
+  for (const Setting& setting : settings) {
+    members.push_back({setting.get, setting.id, kGet, setting.name, {{nullptr, setting.type, kResult}}});
+    members.push_back({setting.put, setting.id, kPut, setting.name, {{nullptr, Type::VariantRef, kIn}}});
+  }
+  const std::vector<Member> rest = {
+      {Declared(&IScan::Find), scan_dispid::kFind, kMethod, L"Find",
+       {{L"Root", Type::VariantRef, kIn}, {nullptr, Type::DispatchRef, kResult}}},
+      {Declared(&IScan::WriteCsv), scan_dispid::kWriteCsv, kMethod, L"WriteCsv",
+       {{L"Root", Type::VariantRef, kIn}, {L"Path", Type::VariantRef, kIn}, {nullptr, Type::DoubleRef, kResult}}},
+      {Declared(&IScan::Cancel), scan_dispid::kCancel, kMethod, L"Cancel", {}},
+      {Declared(&IScan::get_LastResults), scan_dispid::kLastResults, kGet, L"LastResults",
+       {{nullptr, Type::DispatchRef, kResult}}},
+      {Declared(&IScan::get_ErrorNum), scan_dispid::kErrorNum, kGet, L"ErrorNum", {{nullptr, Type::ShortRef, kResult}}},
+      {Declared(&IScan::put_ErrorNum), scan_dispid::kErrorNum, kPut, L"ErrorNum", {{nullptr, Type::Short, kIn}}},
+      {Declared(&IScan::get_ErrorDesc), scan_dispid::kErrorDesc, kGet, L"ErrorDesc",
+       {{nullptr, Type::TextRef, kResult}}},
+      {Declared(&IScan::put_ErrorDesc), scan_dispid::kErrorDesc, kPut, L"ErrorDesc", {{nullptr, Type::Text, kIn}}},
+      {Declared(&IScan::get_ErrorSrc), scan_dispid::kErrorSrc, kGet, L"ErrorSrc", {{nullptr, Type::TextRef, kResult}}},
+      {Declared(&IScan::put_ErrorSrc), scan_dispid::kErrorSrc, kPut, L"ErrorSrc", {{nullptr, Type::Text, kIn}}},
+  };
+  members.insert(members.end(), rest.begin(), rest.end());
+  return members;
+}
+
+// A read-only property of one result.
+Member Reading(Declaration declared, DISPID id, const wchar_t* name, Type type) {
+  return {declared, id, kGet, name, {{nullptr, type, kResult}}};
+}
+
+const std::vector<Member> kScanResultsMembers = {
+    {Declared(&IScanResults::NewEnum), DISPID_NEWENUM, kMethod, L"_NewEnum", {{nullptr, Type::UnknownRef, kResult}},
+     FUNCFLAG_FRESTRICTED | FUNCFLAG_FHIDDEN},
+    Reading(Declared(&IScanResults::get_FilesFound), scan_dispid::kFilesFound, L"FilesFound", Type::DoubleRef),
+    Reading(Declared(&IScanResults::get_BytesFound), scan_dispid::kBytesFound, L"BytesFound", Type::DoubleRef),
+    Reading(Declared(&IScanResults::get_DirectoriesFound), scan_dispid::kDirectoriesFound, L"DirectoriesFound",
+            Type::DoubleRef),
+    Reading(Declared(&IScanResults::get_Failures), scan_dispid::kFailures, L"Failures", Type::DispatchRef),
+    Reading(Declared(&IScanResults::get_Cancelled), scan_dispid::kCancelled, L"Cancelled", Type::BoolRef),
+    Reading(Declared(&IScanResults::get_Finished), scan_dispid::kFinished, L"Finished", Type::BoolRef),
+};
+
+const std::vector<Member> kScanEntryMembers = {
+    Reading(Declared(&IScanEntry::get_Path), scan_dispid::kPath, L"Path", Type::TextRef),
+    Reading(Declared(&IScanEntry::get_Name), scan_dispid::kName, L"Name", Type::TextRef),
+    Reading(Declared(&IScanEntry::get_Parent), scan_dispid::kParent, L"Parent", Type::TextRef),
+    Reading(Declared(&IScanEntry::get_IsDirectory), scan_dispid::kIsDirectory, L"IsDirectory", Type::BoolRef),
+    Reading(Declared(&IScanEntry::get_Size), scan_dispid::kSize, L"Size", Type::VariantRef),
+    Reading(Declared(&IScanEntry::get_Modified), scan_dispid::kModified, L"Modified", Type::DateRef),
+    Reading(Declared(&IScanEntry::get_Attributes), scan_dispid::kAttributes, L"Attributes", Type::LongRef),
+    Reading(Declared(&IScanEntry::get_Depth), scan_dispid::kDepth, L"Depth", Type::LongRef),
+    Reading(Declared(&IScanEntry::get_TotalFiles), scan_dispid::kTotalFiles, L"TotalFiles", Type::VariantRef),
+    Reading(Declared(&IScanEntry::get_TotalBytes), scan_dispid::kTotalBytes, L"TotalBytes", Type::VariantRef),
+    Reading(Declared(&IScanEntry::get_TotalDirectories), scan_dispid::kTotalDirectories, L"TotalDirectories",
+            Type::VariantRef),
+};
+
+const std::vector<Member> kScanFailureMembers = {
+    Reading(Declared(&IScanFailure::get_Path), scan_dispid::kPath, L"Path", Type::TextRef),
+    Reading(Declared(&IScanFailure::get_Number), scan_dispid::kNumber, L"Number", Type::LongRef),
+    Reading(Declared(&IScanFailure::get_Description), scan_dispid::kDescription, L"Description", Type::TextRef),
+};
+
+// An event of a source dispinterface: its parameters are passed by value.
+struct Event {
+  DISPID id;
+  const wchar_t* name;
+  std::vector<Param> params;
+};
+
+const std::vector<Event> kTricksEvents = {{dispid::kErrorEvent, L"ErrorEvent", {}}};
+
+const std::vector<Event> kScanEvents = {
+    {scan_dispid::kProgressEvent, L"Progress",
+     {{L"Directories", Type::Double, kIn}, {L"Files", Type::Double, kIn}, {L"Bytes", Type::Double, kIn},
+      {L"CurrentDirectory", Type::Text, kIn}}},
+    {scan_dispid::kFailureEvent, L"Failure",
+     {{L"Path", Type::Text, kIn}, {L"Number", Type::Long, kIn}, {L"Description", Type::Text, kIn}}},
+};
+
 constexpr WORD kDualFlags = TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
                             TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE;
 
@@ -250,16 +371,7 @@ class Generator {
   explicit Generator(ComPtr<ITypeInfo> dispatch) : dispatch_(std::move(dispatch)) {}
 
   void Run() {
-#ifdef _WIN64
-    constexpr SYSKIND kTarget = SYS_WIN64;
-#else
-    constexpr SYSKIND kTarget = SYS_WIN32;
-#endif
-    Check(CreateTypeLib2(kTarget, const_cast<LPOLESTR>(L"Pallwick.tlb"), &library_), "CreateTypeLib2");
-    Check(library_->SetName(const_cast<LPOLESTR>(L"Pallwick")), "SetName");
-    Check(library_->SetGuid(kLibraryId), "SetGuid");
-    Check(library_->SetVersion(kLibraryMajor, kLibraryMinor), "SetVersion");
-    Check(library_->SetLcid(kLibraryLocale), "SetLcid");
+    Open(L"Pallwick.tlb", L"Pallwick", kLibraryId, kLibraryMajor, kLibraryMinor);
 
     // Created first, in the order of their indexes, so that each can refer to the others.
     auto tricksInterface = Create(L"_Tricks", TKIND_INTERFACE, kIidTricks, kDualFlags);
@@ -277,7 +389,7 @@ class Generator {
     Describe(tricksInterface.Get(), kTricksMembers, collection.Get(), itemDescInterface.Get());
     Describe(itemDescInterface.Get(), ItemDescMembers(), collection.Get(), itemDescInterface.Get());
     Describe(collection.Get(), kCollectionMembers, collection.Get(), itemDescInterface.Get());
-    DescribeEvents(events.Get());
+    DescribeEvents(events.Get(), kTricksEvents);
     Implement(tricksClass.Get(), tricksInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
     Implement(tricksClass.Get(), events.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
     Implement(itemDescClass.Get(), itemDescInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
@@ -290,7 +402,46 @@ class Generator {
     Check(library_->SaveAllChanges(), "SaveAllChanges");
   }
 
+  // The Scan object's library: nothing in it refers to the first library's types.
+  void RunScan() {
+    Open(L"PallwickScan.tlb", L"PallwickScan", kScanLibraryId, kScanLibraryMajor, kScanLibraryMinor);
+    auto scanInterface = Create(L"_Scan", TKIND_INTERFACE, kIidScan, kDualFlags);
+    auto scanClass = Create(L"Scan", TKIND_COCLASS, kClsidScan, 0);
+    auto events = Create(L"__Scan", TKIND_DISPATCH, kIidScanEvents,
+                         TYPEFLAG_FHIDDEN | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE);
+    auto results = Create(L"_ScanResults", TKIND_INTERFACE, kIidScanResults, kDualFlags);
+    auto entry = Create(L"_ScanEntry", TKIND_INTERFACE, kIidScanEntry, kDualFlags);
+    auto failure = Create(L"_ScanFailure", TKIND_INTERFACE, kIidScanFailure, kDualFlags);
+
+    Describe(scanInterface.Get(), ScanMembers(), nullptr, nullptr);
+    Describe(results.Get(), kScanResultsMembers, nullptr, nullptr);
+    Describe(entry.Get(), kScanEntryMembers, nullptr, nullptr);
+    Describe(failure.Get(), kScanFailureMembers, nullptr, nullptr);
+    DescribeEvents(events.Get(), kScanEvents);
+    Implement(scanClass.Get(), scanInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
+    Implement(scanClass.Get(), events.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+    Check(scanClass->SetTypeFlags(TYPEFLAG_FCANCREATE), "SetTypeFlags(class)");
+
+    for (auto* info : {scanInterface.Get(), scanClass.Get(), events.Get(), results.Get(), entry.Get(), failure.Get()})
+      Check(info->LayOut(), "LayOut");
+    Check(library_->SaveAllChanges(), "SaveAllChanges");
+  }
+
  private:
+  void Open(const wchar_t* file, const wchar_t* name, const GUID& id, WORD major, WORD minor) {
+#ifdef _WIN64
+    constexpr SYSKIND kTarget = SYS_WIN64;
+#else
+    constexpr SYSKIND kTarget = SYS_WIN32;
+#endif
+    library_.Reset();
+    Check(CreateTypeLib2(kTarget, const_cast<LPOLESTR>(file), &library_), "CreateTypeLib2");
+    Check(library_->SetName(const_cast<LPOLESTR>(name)), "SetName");
+    Check(library_->SetGuid(id), "SetGuid");
+    Check(library_->SetVersion(major, minor), "SetVersion");
+    Check(library_->SetLcid(kLibraryLocale), "SetLcid");
+  }
+
   ComPtr<ICreateTypeInfo> Create(const wchar_t* name, TYPEKIND kind, const GUID& guid, WORD flags) {
     ComPtr<ICreateTypeInfo> info;
     Check(library_->CreateTypeInfo(const_cast<LPOLESTR>(name), kind, &info), "CreateTypeInfo");
@@ -315,8 +466,8 @@ class Generator {
 
   static void Describe(ICreateTypeInfo* info, const std::vector<Member>& members, ICreateTypeInfo* collection,
                        ICreateTypeInfo* itemDesc) {
-    const HREFTYPE collectionRef = Refer(info, collection);
-    const HREFTYPE itemDescRef = Refer(info, itemDesc);
+    const HREFTYPE collectionRef = collection ? Refer(info, collection) : 0;
+    const HREFTYPE itemDescRef = itemDesc ? Refer(info, itemDesc) : 0;
     UINT index = 0;
     for (const Member& member : members) {
       CheckAgainstDeclaration(member);
@@ -351,7 +502,8 @@ class Generator {
 
   static void CheckAgainstDeclaration(const Member& member) {
     const auto same = [](Type described, Type declared) {
-      return described == declared || (described == Type::BoolRef && declared == Type::ShortRef);
+      return described == declared || (described == Type::BoolRef && declared == Type::ShortRef) ||
+             (described == Type::DateRef && declared == Type::DoubleRef);
     };
     bool matches = member.params.size() == member.declared.params.size();
     for (std::size_t i = 0; matches && i < member.params.size(); ++i)
@@ -364,17 +516,34 @@ class Generator {
     }
   }
 
-  static void DescribeEvents(ICreateTypeInfo* info) {
-    TypeChain result(Type::Void, 0, 0);
-    FUNCDESC desc{};
-    desc.memid = dispid::kErrorEvent;
-    desc.funckind = FUNC_DISPATCH;
-    desc.invkind = INVOKE_FUNC;
-    desc.callconv = CC_STDCALL;
-    desc.elemdescFunc.tdesc = result.Head();
-    Check(info->AddFuncDesc(0, &desc), "AddFuncDesc(ErrorEvent)");
-    LPOLESTR name = const_cast<LPOLESTR>(L"ErrorEvent");
-    Check(info->SetFuncAndParamNames(0, &name, 1), "SetFuncAndParamNames(ErrorEvent)");
+  static void DescribeEvents(ICreateTypeInfo* info, const std::vector<Event>& events) {
+    UINT index = 0;
+    for (const Event& event : events) {
+      std::vector<std::unique_ptr<TypeChain>> chains;
+      std::vector<ELEMDESC> params;
+      std::vector<LPOLESTR> names{const_cast<LPOLESTR>(event.name)};
+      for (const Param& param : event.params) {
+        chains.push_back(std::make_unique<TypeChain>(param.type, 0, 0));
+        ELEMDESC element{};
+        element.tdesc = chains.back()->Head();
+        element.paramdesc.wParamFlags = param.flags;
+        params.push_back(element);
+        names.push_back(const_cast<LPOLESTR>(param.name));
+      }
+      TypeChain result(Type::Void, 0, 0);
+      FUNCDESC desc{};
+      desc.memid = event.id;
+      desc.funckind = FUNC_DISPATCH;
+      desc.invkind = INVOKE_FUNC;
+      desc.callconv = CC_STDCALL;
+      desc.lprgelemdescParam = params.empty() ? nullptr : params.data();
+      desc.cParams = static_cast<SHORT>(params.size());
+      desc.elemdescFunc.tdesc = result.Head();
+      Check(info->AddFuncDesc(index, &desc), "AddFuncDesc(event)");
+      Check(info->SetFuncAndParamNames(index, names.data(), static_cast<UINT>(names.size())),
+            "SetFuncAndParamNames(event)");
+      ++index;
+    }
   }
 
   static void Implement(ICreateTypeInfo* coclass, ICreateTypeInfo* iface, INT flags) {
@@ -414,7 +583,9 @@ int main() {
     Check(LoadRegTypeLib(kLibraryIdStdOle, 2, 0, 0, &stdole), "LoadRegTypeLib(stdole2)");
     ComPtr<ITypeInfo> dispatch;
     Check(stdole->GetTypeInfoOfGuid(IID_IDispatch, &dispatch), "GetTypeInfoOfGuid(IDispatch)");
-    Generator(dispatch).Run();
+    Generator generator(dispatch);
+    generator.Run();
+    generator.RunScan();
     WriteIdentifierResource("iid_tricks.bin", kIidTricks);
     WriteIdentifierResource("iid_itemdesc.bin", kIidItemDesc);
     WriteIdentifierResource("srciid_tricks.bin", kIidTricksEvents);

@@ -5,6 +5,12 @@
 //     heap_idle=<bytes> heap=<bytes>"; the peaks are the process's peak working set before and after
 //     the call, the heaps what its heaps hold allocated then. A file listing also prints
 //     "foreach=<s> characters=<n>": For Each over the whole FileList, reading every path.
+//   dispatch_bench.exe scan <directory>
+//     For Each over Pallwick.Scan's Find of <directory>, reading each entry's Path, Size and Modified,
+//     as a script does; prints "seconds=<s> result=<entries> peak_idle=<bytes> peak=<bytes>", the idle
+//     peak taken with the object made.
+//   dispatch_bench.exe csv <directory> <file>
+//     Pallwick.Scan's WriteCsv of <directory> into <file>; prints the same, the rows as the result.
 //   dispatch_bench.exe collections <entries>
 //     DirList.Add of <entries> keyed paths, For Each over them, RemoveFromDirList of the half that
 //     holds "\drop\", and on a second object CleanDirList of <entries>; prints each time and the
@@ -41,6 +47,7 @@ const wchar_t* ResultMember(const std::wstring& method) {
   return L"ThisItem";
 }
 
+
 std::vector<Variant> Paths(long entries) {
   std::vector<Variant> paths;
   paths.reserve(static_cast<std::size_t>(entries));
@@ -55,10 +62,10 @@ void AddAll(const LateBound& list, const std::vector<Variant>& paths) {
   for (const Variant& path : paths) list.Call(add, {path.value(), path.value()});
 }
 
-// Hands each element of `list` to `read`, one element per step, as a script's For Each asks for them.
+// Hands each element of `enumerator` to `read`, one element per step, as a script's For Each asks for
+// them.
 template <class Read>
-long ForEach(const LateBound& list, Read read) {
-  Variant enumerator = list.Invoke(DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+long EnumerateEach(const Variant& enumerator, Read&& read) {
   if (enumerator.value().vt != VT_UNKNOWN && enumerator.value().vt != VT_DISPATCH)
     bench::Fail(L"_NewEnum", E_NOINTERFACE);
   bench::ComPtr<IEnumVARIANT> items;
@@ -75,6 +82,12 @@ long ForEach(const LateBound& list, Read read) {
     ++seen;
   }
   return seen;
+}
+
+// The same over a list's own enumeration.
+template <class Read>
+long ForEach(const LateBound& list, Read read) {
+  return EnumerateEach(list.Invoke(DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET), read);
 }
 
 long EnumerateAll(const LateBound& list) {
@@ -111,6 +124,38 @@ int TimeOneCall(const std::wstring& method, const std::wstring& directory, const
     std::printf(" foreach=%.6f characters=%llu", reading.Seconds(), characters);
   }
   std::printf("\n");
+  return 0;
+}
+
+int TimeScan(const std::wstring& directory, const wchar_t* csv) {
+  const LateBound scan = LateBound::Create(L"Pallwick.Scan");
+  const DISPID find = scan.Id(csv ? L"WriteCsv" : L"Find");
+  Variant root(directory);
+  Variant file(csv ? csv : L"");
+  const unsigned long long peak_idle = bench::PeakWorkingSet();
+
+  const bench::Stopwatch watch;
+  long result = 0;
+  if (csv) {
+    result = static_cast<long>(std::wcstod(bench::TextForm(scan.Call(find, {root.value(), file.value()})).c_str(),
+                                           nullptr));
+  } else {
+    const LateBound results(bench::ComPtr<IDispatch>(scan.Call(find, {root.value()}).value().pdispVal));
+    DISPID path = 0, size = 0, modified = 0;
+    result = EnumerateEach(results.Invoke(DISPID_NEWENUM, DISPATCH_METHOD | DISPATCH_PROPERTYGET), [&](const VARIANT& item) {
+      const LateBound entry(bench::ComPtr<IDispatch>(item.pdispVal));
+      if (!path) {
+        path = entry.Id(L"Path");
+        size = entry.Id(L"Size");
+        modified = entry.Id(L"Modified");
+      }
+      for (DISPID id : {path, size, modified}) entry.Invoke(id, DISPATCH_PROPERTYGET);
+    });
+  }
+  const double seconds = watch.Seconds();
+
+  std::printf("seconds=%.6f result=%ld peak_idle=%llu peak=%llu\n", seconds, result, peak_idle,
+              bench::PeakWorkingSet());
   return 0;
 }
 
@@ -153,6 +198,8 @@ int TimeCollections(long entries) {
 
 int Usage() {
   std::fputs("usage: dispatch_bench call <Method> <directory> [filter]\n"
+             "       dispatch_bench scan <directory>\n"
+             "       dispatch_bench csv <directory> <file>\n"
              "       dispatch_bench collections <entries>\n",
              stderr);
   return 2;
@@ -165,6 +212,10 @@ int wmain(int argc, wchar_t** argv) {
   int status = 0;
   if (argc >= 4 && std::wcscmp(argv[1], L"call") == 0)
     status = TimeOneCall(argv[2], argv[3], argc >= 5 ? argv[4] : nullptr);
+  else if (argc >= 3 && std::wcscmp(argv[1], L"scan") == 0)
+    status = TimeScan(argv[2], nullptr);
+  else if (argc >= 4 && std::wcscmp(argv[1], L"csv") == 0)
+    status = TimeScan(argv[2], argv[3]);
   else if (argc >= 3 && std::wcscmp(argv[1], L"collections") == 0)
     status = TimeCollections(std::wcstol(argv[2], nullptr, 10));
   else

@@ -13,10 +13,12 @@
 #include "automation/item_desc_object.h"
 #include "automation/module.h"
 #include "automation/registration/registration.h"
+#include "automation/scan_object.h"
 #include "automation/tricks_object.h"
 
 using namespace pallwick::automation;
 using pallwick::kClsidItemDesc;
+using pallwick::kClsidScan;
 using pallwick::kClsidTricks;
 using pallwick::com::ClassFactory;
 using pallwick::com::Guarded;
@@ -49,10 +51,12 @@ STDAPI DllCanUnloadNow() { return ModuleInUse() ? S_FALSE : S_OK; }
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* result) {
   static ClassFactory tricks(&TricksObject::Create);
   static ClassFactory itemDesc(&ItemDescObject::Create);
+  static ClassFactory scan(&ScanObject::Create);
   if (!result) return E_POINTER;
   *result = nullptr;
   if (clsid == kClsidTricks) return tricks.QueryInterface(iid, result);
   if (clsid == kClsidItemDesc) return itemDesc.QueryInterface(iid, result);
+  if (clsid == kClsidScan) return scan.QueryInterface(iid, result);
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 

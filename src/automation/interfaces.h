@@ -100,4 +100,132 @@ struct ITricks : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE CopyFile(VARIANT* dstFile, VARIANT* srcFile, VARIANT_BOOL* result) = 0;
 };
 
+// The Scan object's interfaces, described by its own type library.
+namespace scan_dispid {
+// _Scan: each setting is one DISPID for its get and put.
+inline constexpr DISPID kFilter = 1;
+inline constexpr DISPID kExcludeDirectories = 2;
+inline constexpr DISPID kMaxDepth = 3;
+inline constexpr DISPID kMinSize = 4;
+inline constexpr DISPID kMaxSize = 5;
+inline constexpr DISPID kModifiedAfter = 6;
+inline constexpr DISPID kModifiedBefore = 7;
+inline constexpr DISPID kIncludeHidden = 8;
+inline constexpr DISPID kKind = 9;
+inline constexpr DISPID kSorted = 10;
+inline constexpr DISPID kDirectoryTotals = 11;
+inline constexpr DISPID kFollowLinks = 12;
+inline constexpr DISPID kProgressInterval = 13;
+inline constexpr DISPID kFind = 20;
+inline constexpr DISPID kWriteCsv = 21;
+inline constexpr DISPID kCancel = 22;
+inline constexpr DISPID kLastResults = 23;
+inline constexpr DISPID kErrorNum = 30;
+inline constexpr DISPID kErrorDesc = 31;
+inline constexpr DISPID kErrorSrc = 32;
+
+// _ScanResults
+inline constexpr DISPID kFilesFound = 1;
+inline constexpr DISPID kBytesFound = 2;
+inline constexpr DISPID kDirectoriesFound = 3;
+inline constexpr DISPID kFailures = 4;
+inline constexpr DISPID kCancelled = 5;
+inline constexpr DISPID kFinished = 6;
+
+// _ScanEntry: Path is the default member, so an entry prints as its path.
+inline constexpr DISPID kPath = DISPID_VALUE;
+inline constexpr DISPID kName = 1;
+inline constexpr DISPID kParent = 2;
+inline constexpr DISPID kIsDirectory = 3;
+inline constexpr DISPID kSize = 4;
+inline constexpr DISPID kModified = 5;
+inline constexpr DISPID kAttributes = 6;
+inline constexpr DISPID kDepth = 7;
+inline constexpr DISPID kTotalFiles = 8;
+inline constexpr DISPID kTotalBytes = 9;
+inline constexpr DISPID kTotalDirectories = 10;
+
+// _ScanFailure: Path is the default member too.
+inline constexpr DISPID kNumber = 1;
+inline constexpr DISPID kDescription = 2;
+
+// __Scan
+inline constexpr DISPID kProgressEvent = 1;
+inline constexpr DISPID kFailureEvent = 2;
+}  // namespace scan_dispid
+
+// _Scan. A setting's assignment takes any VARIANT: its conversion and check are the object's, so a
+// wrong value fails with a description of what the setting takes.
+struct IScan : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_Filter(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Filter(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ExcludeDirectories(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ExcludeDirectories(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_MaxDepth(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_MaxDepth(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_MinSize(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_MinSize(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_MaxSize(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_MaxSize(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ModifiedAfter(VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ModifiedAfter(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ModifiedBefore(VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ModifiedBefore(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IncludeHidden(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IncludeHidden(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Kind(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Sorted(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Sorted(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DirectoryTotals(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_DirectoryTotals(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FollowLinks(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_FollowLinks(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ProgressInterval(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ProgressInterval(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Find(VARIANT* root, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* root, VARIANT* path, double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Cancel() = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_LastResults(IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ErrorNum(short* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ErrorNum(short value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ErrorDesc(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) = 0;
+};
+
+// _ScanResults: the enumeration, and what its last enumeration found.
+struct IScanResults : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE NewEnum(IUnknown** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FilesFound(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_BytesFound(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DirectoriesFound(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;
+};
+
+// _ScanEntry: one entry of a scan, read-only.
+struct IScanEntry : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_Path(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Name(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Parent(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsDirectory(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Size(VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Modified(DATE* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Attributes(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Depth(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_TotalFiles(VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_TotalBytes(VARIANT* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_TotalDirectories(VARIANT* result) = 0;
+};
+
+// _ScanFailure: a path a scan could not read, and why.
+struct IScanFailure : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_Path(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Number(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Description(BSTR* result) = 0;
+};
+
 }  // namespace pallwick::automation

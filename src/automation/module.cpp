@@ -26,23 +26,26 @@ std::atomic<long> g_locks{0};
 // threads and nothing done at unload.
 SRWLOCK g_lock = SRWLOCK_INIT;
 
-// The type library and the descriptions looked up in it, loaded on first use and let go with the last
-// object. Plain pointers: nothing here may need a destructor run at unload.
+// The type libraries and the descriptions looked up in them, loaded on first use and let go with the
+// last object. Plain pointers: nothing here may need a destructor run at unload.
 struct TypeInfoCache {
   struct Entry {
     GUID guid;
     ITypeInfo* info;
   };
-  ITypeLib* library = nullptr;
-  // Room for every description of the library.
-  Entry entries[8] = {};
+  // Resource 1 (Tricks and what it uses) and resource 2 (the Scan object's).
+  ITypeLib* libraries[2] = {};
+  // Room for every description of both libraries.
+  Entry entries[16] = {};
   std::size_t count = 0;
 
   void Release() {
     for (std::size_t i = 0; i < count; ++i) entries[i].info->Release();
     count = 0;
-    if (library) library->Release();
-    library = nullptr;
+    for (ITypeLib*& library : libraries) {
+      if (library) library->Release();
+      library = nullptr;
+    }
   }
 };
 TypeInfoCache g_types;  // under g_lock
@@ -146,11 +149,15 @@ HRESULT TypeInfoOf(REFGUID guid, ITypeInfo** result) {
       return S_OK;
     }
   }
-  if (!g_types.library) {
-    HRESULT hr = LoadTypeLibEx(ModulePath().c_str(), REGKIND_NONE, &g_types.library);
-    if (FAILED(hr)) return hr;
+  HRESULT hr = TYPE_E_ELEMENTNOTFOUND;
+  for (std::size_t index = 0; index < std::size(g_types.libraries) && hr == TYPE_E_ELEMENTNOTFOUND; ++index) {
+    ITypeLib*& library = g_types.libraries[index];
+    if (!library) {
+      const std::wstring path = index == 0 ? ModulePath() : ModulePath() + L"\\" + std::to_wstring(index + 1);
+      if (HRESULT loaded = LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library); FAILED(loaded)) return loaded;
+    }
+    hr = LookUp(library, guid, result);
   }
-  HRESULT hr = LookUp(g_types.library, guid, result);
   if (FAILED(hr)) return hr;
   if (g_types.count < std::size(g_types.entries)) {
     g_types.entries[g_types.count++] = {guid, *result};
@@ -186,11 +193,14 @@ struct ThreadFiles {
   Win32Reader platform;
 #ifdef PALLWICK_BENCH_SWITCHES
   bench::DelayedReader delayed{platform, BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS")};
-  FileSystem files{BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS") ? static_cast<DirectoryReader&>(delayed) : platform,
-                   BenchSetting(L"PALLWICK_BENCH_SEQUENTIAL") ? nullptr : &g_read_ahead_pool};
+  DirectoryReader& reader =
+      BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS") ? static_cast<DirectoryReader&>(delayed) : platform;
+  WorkerThreads* workers = BenchSetting(L"PALLWICK_BENCH_SEQUENTIAL") ? nullptr : &g_read_ahead_pool;
 #else
-  FileSystem files{platform, &g_read_ahead_pool};
+  DirectoryReader& reader = platform;
+  WorkerThreads* workers = &g_read_ahead_pool;
 #endif
+  FileSystem files{reader, workers};
   DWORD thread = 0;
   long holders = 0;
   ThreadFiles* next = nullptr;
@@ -233,6 +243,8 @@ ThreadFileSystem::ThreadFileSystem() : shared_(TakeThreadFiles()) {}
 ThreadFileSystem::~ThreadFileSystem() { GiveThreadFiles(shared_); }
 
 FileSystem& ThreadFileSystem::files() { return shared_->files; }
+DirectoryReader& ThreadFileSystem::reader() { return shared_->reader; }
+WorkerThreads* ThreadFileSystem::workers() { return shared_->workers; }
 
 ReentrantLock& ThreadFileSystem::calls() { return shared_->calls; }
 

@@ -46,6 +46,9 @@ class ThreadFileSystem {
   FileSystem& files();
   // Held by each call of an object holding this state, for the call's whole length.
   ReentrantLock& calls();
+  // What a Scan object of the thread walks with: the same reader and read-ahead pool.
+  DirectoryReader& reader();
+  WorkerThreads* workers();
 
  private:
   ThreadFiles* shared_;

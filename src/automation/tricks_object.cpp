@@ -110,7 +110,7 @@ HRESULT TricksObject::Run(Result* result, Body&& body, Pointers*... pointers) {
 std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::NewPeerPort(); }
 std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::NewPeerPort(); }
 
-void TricksObject::ErrorEvent() { events_.Fire(); }
+void TricksObject::ErrorEvent() { events_.Fire(dispid::kErrorEvent); }
 
 // A member may be the client's own object, whose QueryInterface is client code.
 HRESULT TricksObject::get_DirList(ICollection** result) {
@@ -214,34 +214,15 @@ HRESULT TricksObject::CopyFile(VARIANT* dstFile, VARIANT* srcFile, VARIANT_BOOL*
       dstFile, srcFile);
 }
 
-HRESULT TricksObject::EnumConnectionPoints(IEnumConnectionPoints** result) {
-  return Guarded([&]() -> HRESULT {
-    if (!result) return E_POINTER;
-    *result = ConnectionPointEnumerator::New(ConnectionPointEnumerator::Elements{&events_}).Detach();
-    return S_OK;
-  });
-}
-
-HRESULT TricksObject::FindConnectionPoint(REFIID iid, IConnectionPoint** result) {
-  if (!result) return E_POINTER;
-  *result = nullptr;
-  if (iid != kIidTricksEvents) return CONNECT_E_NOCONNECTION;
-  *result = &events_;
-  events_.AddRef();
-  return S_OK;
-}
+HRESULT TricksObject::EnumConnectionPoints(IEnumConnectionPoints** result) { return events_.EnumeratePoints(result); }
+HRESULT TricksObject::FindConnectionPoint(REFIID iid, IConnectionPoint** result) { return events_.FindPoint(iid, result); }
 
 HRESULT TricksObject::GetClassInfo(ITypeInfo** result) {
   if (!result) return E_POINTER;
   return TypeInfoOf(kClsidTricks, result);
 }
 
-HRESULT TricksObject::GetGUID(DWORD kind, GUID* result) {
-  if (!result) return E_POINTER;
-  if (kind != GUIDKIND_DEFAULT_SOURCE_DISP_IID) return E_INVALIDARG;
-  *result = kIidTricksEvents;
-  return S_OK;
-}
+HRESULT TricksObject::GetGUID(DWORD kind, GUID* result) { return events_.SourceGuid(kind, result); }
 
 HRESULT TricksObject::InterfaceSupportsErrorInfo(REFIID iid) { return iid == kIidTricks ? S_OK : S_FALSE; }
 

@@ -7,7 +7,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/error_event_point.h"
+#include "automation/event_point.h"
 #include "identity/guids.h"
 #include "automation/interfaces.h"
 #include "automation/module.h"
@@ -82,7 +82,7 @@ class TricksObject final
   void ErrorEvent() override;
 
   ThreadFileSystem files_;
-  ErrorEventPoint events_{*this, files_.calls()};
+  EventPoint events_{*this, kIidTricksEvents, files_.calls()};
   Tricks core_;
 };
 

@@ -159,5 +159,40 @@ expect "events.vbs explains that this host binds no handlers" 1 "^This script ho
 run events.vbs '/?'
 expect "events.vbs prints its usage" 2 "^Usage: cscript //nologo events\.vbs \[DIR\]"
 
+# large-old-files.vbs, disk-usage.vbs and inventory-export.vbs: the Scan object.
+touch -d '3 years ago' "$tree/sub2/f.dat" "$tree/b.log"
+run large-old-files.vbs "$T" 50 365
+expect "large-old-files finds the large file not changed for a year" 0 \
+  " 100 bytes  $T_re\\\\sub2\\\\f\.dat$" "^1 file\(s\) of at least 50 bytes not modified in 365 days, 100 bytes in all$"
+run large-old-files.vbs "$T" 1KB
+expect "large-old-files with a size in KB" 0 "^0 file\(s\) of at least 1024 bytes not modified in 365 days"
+run large-old-files.vbs "$T\\missing"
+expect "large-old-files reports a directory it cannot read" 1 "^Not read: $T_re\\\\missing \(76 Path not found"
+for bad in '/?' "$T 10XB"; do
+  run large-old-files.vbs $bad
+  expect "large-old-files prints its usage for '$bad'" 2 "^Usage: cscript //nologo large-old-files\.vbs DIR \[MINSIZE \[DAYS\]\]"
+done
+run disk-usage.vbs "$T"
+expect "disk-usage sums each top directory's subtree and the whole" 0 \
+  "^ +42 bytes +3 files  $T_re\\\\sub1$" "^ +100 bytes +1 files  $T_re\\\\sub2$" \
+  "^ +172 bytes +6 files  $T_re \(3 directories below it\)$"
+if grep -q 'deep' <<<"$out"; then fail "disk-usage prints nothing below DEPTH"; else pass; fi
+run disk-usage.vbs "$T" 2
+expect "disk-usage down to two levels" 0 "^ +7 bytes +1 files  $T_re\\\\sub1\\\\deep$"
+run disk-usage.vbs '/?'
+expect "disk-usage prints its usage" 2 "^Usage: cscript //nologo disk-usage\.vbs DIR \[DEPTH\]"
+run inventory-export.vbs "$T" "$O\\inventory.csv" '*.txt;*.dat'
+expect "inventory-export writes the matching files" 0 "^Wrote 5 row\(s\) to .*inventory\.csv, 152 bytes in all$"
+holds "inventory-export wrote the header after a byte-order mark" \
+  test "$(head -c 49 "$work/out/inventory.csv")" = $'\xEF\xBB\xBFPath,Name,Kind,Size,Modified,Attributes,Depth\r'
+holds "inventory-export wrote a row per file" test "$(wc -l <"$work/out/inventory.csv")" -eq 6
+run inventory-export.vbs "$T\\missing" "$O\\inventory.csv"
+expect "inventory-export keeps the file when the export fails" 1 "^Nothing written \(76 Path not found"
+holds "the earlier inventory is still there" test "$(wc -l <"$work/out/inventory.csv")" -eq 6
+run inventory-export.vbs "$T" "$O\\x.csv" 'a\b'
+expect "inventory-export refuses a filter with a separator" 2 "^The filter is not usable: Filter: "
+run inventory-export.vbs '/?'
+expect "inventory-export prints its usage" 2 "^Usage: cscript //nologo inventory-export\.vbs DIR OUT\.csv \[FILTER\]"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

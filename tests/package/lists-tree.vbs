@@ -1,7 +1,14 @@
-' Creates Pallwick.Tricks, lists the tree given as the argument and prints what it found:
-'   "<directories> directories, <files> files, ErrorNum <n>"
+' Creates Pallwick.Tricks, lists the tree given as the argument and prints what it found, then scans it
+' with Pallwick.Scan:
+'   "<directories> directories, <files> files, ErrorNum <n>, scanned <files> files"
 Set t = CreateObject("Pallwick.Tricks")
 root = WScript.Arguments(0)
 t.DirScanRecursive root
 t.FileScanRecursive root, "*"
-WScript.Echo t.DirList.Count & " directories, " & t.FileList.Count & " files, ErrorNum " & t.ErrorNum
+Set s = CreateObject("Pallwick.Scan")
+scanned = 0
+For Each e In s.Find(root)
+  scanned = scanned + 1
+Next
+WScript.Echo t.DirList.Count & " directories, " & t.FileList.Count & " files, ErrorNum " & t.ErrorNum & _
+             ", scanned " & scanned & " files"

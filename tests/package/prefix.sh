@@ -43,7 +43,7 @@ prepare_hosts() {
 lists() {
   local out
   out=$(runs "$1" "$(tools "$1")\\cscript.exe" //nologo "$(win "$here/lists-tree.vbs")" 'C:\tree' 2>&1 | tr -d '\r')
-  [ "$out" = "3 directories, 3 files, ErrorNum 0" ] || { echo "    $1-bit host: $out"; return 1; }
+  [ "$out" = "3 directories, 3 files, ErrorNum 0, scanned 3 files" ] || { echo "    $1-bit host: $out"; return 1; }
 }
 
 # Every key and value under HKEY_CLASSES_ROOT of the machine, in both registry views, but the

@@ -114,6 +114,10 @@ check "vbs/listing.vbs through the script host's copy with a manifest" \
   env PALLWICK_WINEPREFIX="$WINEPREFIX" PALLWICK_SCRIPT_HOST="$app/cscript.exe" \
   "$here/../e2e/run-script.sh" "$arch" suite "$here/../e2e/vbs/listing.vbs" >"$scratch/suite.log" 2>&1 ||
   tail -n 20 "$scratch/suite.log"
+check "vbs/scan.vbs through the script host's copy with a manifest" \
+  env PALLWICK_WINEPREFIX="$WINEPREFIX" PALLWICK_SCRIPT_HOST="$app/cscript.exe" \
+  "$here/../e2e/run-script.sh" "$arch" suite "$here/../e2e/vbs/scan.vbs" >"$scratch/suite.log" 2>&1 ||
+  tail -n 20 "$scratch/suite.log"
 same "nothing was registered" "$before" "$(classes)"
 
 # Without the manifest the classes are unknown.

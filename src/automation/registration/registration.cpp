@@ -103,11 +103,16 @@ bool NamesFile(const std::wstring& path, const std::wstring& module) {
          named->nFileIndexHigh == own->nFileIndexHigh && named->nFileIndexLow == own->nFileIndexLow;
 }
 
-// A key whose default value names a file is this file's to remove when it names this file, or
-// names none (a registration left half written).
-bool BelongsToFile(const std::wstring& key, const std::wstring& module) {
-  const auto named = Read(key, L"");
-  return !named || NamesFile(*named, module);
+// A key whose default value names a file (and, after it, `resource` of that file) is this file's to
+// remove when it names this file, or names none (a registration left half written).
+bool BelongsToFile(const std::wstring& key, const std::wstring& module, const std::wstring& resource = {}) {
+  auto named = Read(key, L"");
+  if (!named) return true;
+  if (named->size() < resource.size() ||
+      _wcsicmp(named->c_str() + named->size() - resource.size(), resource.c_str()) != 0)
+    return false;
+  named->resize(named->size() - resource.size());
+  return NamesFile(*named, module);
 }
 
 bool CollectionInterfaceIsOurs() {
@@ -129,27 +134,37 @@ HRESULT Register(const std::wstring& module) {
 }
 
 // Class and interface keys belong to this build's registry view (a 64-bit system keeps them apart for
-// 32-bit programs); programmatic identifiers and the type library key are shared by both builds and
-// stay while the other build's type library is still registered.
+// 32-bit programs); programmatic identifiers and the type library keys are shared by both builds and
+// each library's stay while the other build's copy of that library is still registered.
 HRESULT Unregister(const std::wstring& module) {
   std::vector<std::wstring> trees;
   for (const RegisteredClass& entry : kRegisteredClasses)
     if (BelongsToFile(ClassServerKey(entry.clsid), module)) trees.push_back(ClassKey(entry.clsid));
-  // The interfaces are described by this view's type library: they go with it.
-  if (BelongsToFile(LibraryTargetKey(), module)) {
-    for (const GUID* iid : kOwnInterfaces) trees.push_back(InterfaceKey(*iid));
-    if (CollectionInterfaceIsOurs()) trees.push_back(InterfaceKey(kIidCollection));
-    trees.push_back(LibraryTargetKey());
+  // The interfaces are described by this view's type libraries: they go with them.
+  for (const RegisteredLibrary& library : kRegisteredLibraries) {
+    if (!BelongsToFile(LibraryTargetKey(library), module, library.resource)) continue;
+    for (const OwnInterface& entry : kOwnInterfaces)
+      if (&entry.library == &library) trees.push_back(InterfaceKey(entry.iid));
+    if (&library == &kRegisteredLibraries[0] && CollectionInterfaceIsOurs())
+      trees.push_back(InterfaceKey(kIidCollection));
+    trees.push_back(LibraryTargetKey(library));
   }
   if (HRESULT hr = RemoveTrees(trees); FAILED(hr)) return hr;
-  if (SubkeyCount(LibraryLocaleKey()) > 0) return S_OK;
 
   trees.clear();
-  for (const RegisteredClass& entry : kRegisteredClasses)
-    if (!Exists(ClassKey(entry.clsid))) trees.push_back(entry.progId);
-  trees.push_back(LibraryVersionKey());
+  for (const RegisteredLibrary& library : kRegisteredLibraries) {
+    if (SubkeyCount(LibraryLocaleKey(library)) > 0) continue;
+    for (const RegisteredClass& entry : kRegisteredClasses) {
+      if (&entry.library != &library || Exists(ClassKey(entry.clsid))) continue;
+      trees.push_back(entry.progId);
+      if (entry.versionIndependentProgId) trees.push_back(entry.versionIndependentProgId);
+    }
+    trees.push_back(LibraryVersionKey(library));
+  }
   if (HRESULT hr = RemoveTrees(trees); FAILED(hr)) return hr;
-  if (Exists(LibraryKey()) && SubkeyCount(LibraryKey()) == 0) return RemoveTree(LibraryKey());
+  for (const RegisteredLibrary& library : kRegisteredLibraries)
+    if (Exists(LibraryKey(library)) && SubkeyCount(LibraryKey(library)) == 0)
+      if (HRESULT hr = RemoveTree(LibraryKey(library)); FAILED(hr)) return hr;
   return S_OK;
 }
 

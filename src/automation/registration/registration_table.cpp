@@ -20,38 +20,44 @@ std::wstring Braced(REFGUID guid) {
   return text;
 }
 
-struct NamedInterface {
-  const GUID& iid;
-  const wchar_t* name;
-};
-
-std::vector<RegistryText> InterfaceEntries(const NamedInterface& entry) {
+std::vector<RegistryText> InterfaceEntries(const OwnInterface& entry) {
   const std::wstring key = InterfaceKey(entry.iid);
   const std::wstring marshaller = Braced(kClsidAutomationMarshaller);
   return {{key, L"", entry.name},
           {key + L"\\ProxyStubClsid", L"", marshaller},
           {key + L"\\ProxyStubClsid32", L"", marshaller},
-          {key + L"\\TypeLib", L"", Braced(kLibraryId)},
-          {key + L"\\TypeLib", L"Version", L"3.0"}};
+          {key + L"\\TypeLib", L"", Braced(entry.library.id)},
+          {key + L"\\TypeLib", L"Version", entry.library.version}};
 }
 
-const NamedInterface kNamedInterfaces[] = {
-    {kIidTricks, L"_Tricks"}, {kIidItemDesc, L"_ItemDesc"}, {kIidTricksEvents, L"__Tricks"}};
-const NamedInterface kCollectionInterface{kIidCollection, L"Collection"};
+const RegisteredLibrary& kTricksLibrary = kRegisteredLibraries[0];
+const RegisteredLibrary& kScanLibrary = kRegisteredLibraries[1];
+const OwnInterface kCollectionInterface{kIidCollection, L"Collection", kTricksLibrary};
 
 }  // namespace
 
-const RegisteredClass kRegisteredClasses[2] = {{kClsidTricks, L"Pallwick.Tricks"},
-                                               {kClsidItemDesc, L"Pallwick.ItemDesc"}};
-const GUID* const kOwnInterfaces[3] = {&kIidTricks, &kIidItemDesc, &kIidTricksEvents};
+const RegisteredLibrary kRegisteredLibraries[2] = {{kLibraryId, L"3.0", L"Pallwick", L""},
+                                                   {kScanLibraryId, L"1.0", L"PallwickScan", L"\\2"}};
+const RegisteredClass kRegisteredClasses[3] = {{kClsidTricks, L"Pallwick.Tricks", nullptr, kTricksLibrary},
+                                               {kClsidItemDesc, L"Pallwick.ItemDesc", nullptr, kTricksLibrary},
+                                               {kClsidScan, L"Pallwick.Scan.1", L"Pallwick.Scan", kScanLibrary}};
+const OwnInterface kOwnInterfaces[8] = {
+    {kIidTricks, L"_Tricks", kTricksLibrary},          {kIidItemDesc, L"_ItemDesc", kTricksLibrary},
+    {kIidTricksEvents, L"__Tricks", kTricksLibrary},   {kIidScan, L"_Scan", kScanLibrary},
+    {kIidScanEvents, L"__Scan", kScanLibrary},         {kIidScanResults, L"_ScanResults", kScanLibrary},
+    {kIidScanEntry, L"_ScanEntry", kScanLibrary},      {kIidScanFailure, L"_ScanFailure", kScanLibrary}};
 
 std::wstring ClassKey(const GUID& clsid) { return L"CLSID\\" + Braced(clsid); }
 std::wstring ClassServerKey(const GUID& clsid) { return ClassKey(clsid) + L"\\InprocServer32"; }
 std::wstring InterfaceKey(const GUID& iid) { return L"Interface\\" + Braced(iid); }
-std::wstring LibraryKey() { return L"TypeLib\\" + Braced(kLibraryId); }
-std::wstring LibraryVersionKey() { return LibraryKey() + L"\\3.0"; }
-std::wstring LibraryLocaleKey() { return LibraryVersionKey() + L"\\0"; }
-std::wstring LibraryTargetKey() { return LibraryLocaleKey() + L"\\" + kTarget; }
+std::wstring LibraryKey(const RegisteredLibrary& library) { return L"TypeLib\\" + Braced(library.id); }
+std::wstring LibraryVersionKey(const RegisteredLibrary& library) {
+  return LibraryKey(library) + L"\\" + library.version;
+}
+std::wstring LibraryLocaleKey(const RegisteredLibrary& library) { return LibraryVersionKey(library) + L"\\0"; }
+std::wstring LibraryTargetKey(const RegisteredLibrary& library) {
+  return LibraryLocaleKey(library) + L"\\" + kTarget;
+}
 
 std::vector<RegistryText> ServerEntries(const std::wstring& file) {
   std::vector<RegistryText> entries;
@@ -61,10 +67,13 @@ std::vector<RegistryText> ServerEntries(const std::wstring& file) {
     entries.push_back({ClassServerKey(entry.clsid), L"", file});
     entries.push_back({ClassServerKey(entry.clsid), L"ThreadingModel", L"Apartment"});
     entries.push_back({key + L"\\ProgID", L"", entry.progId});
-    entries.push_back({key + L"\\TypeLib", L"", Braced(kLibraryId)});
+    if (entry.versionIndependentProgId)
+      entries.push_back({key + L"\\VersionIndependentProgID", L"", entry.versionIndependentProgId});
+    entries.push_back({key + L"\\TypeLib", L"", Braced(entry.library.id)});
   }
-  entries.push_back({LibraryTargetKey(), L"", file});
-  for (const NamedInterface& entry : kNamedInterfaces)
+  for (const RegisteredLibrary& library : kRegisteredLibraries)
+    entries.push_back({LibraryTargetKey(library), L"", file + library.resource});
+  for (const OwnInterface& entry : kOwnInterfaces)
     for (RegistryText& text : InterfaceEntries(entry)) entries.push_back(std::move(text));
   return entries;
 }
@@ -74,9 +83,16 @@ std::vector<RegistryText> SharedEntries() {
   for (const RegisteredClass& entry : kRegisteredClasses) {
     entries.push_back({entry.progId, L"", entry.progId});
     entries.push_back({std::wstring(entry.progId) + L"\\CLSID", L"", Braced(entry.clsid)});
+    if (!entry.versionIndependentProgId) continue;
+    const std::wstring independent = entry.versionIndependentProgId;
+    entries.push_back({independent, L"", independent});
+    entries.push_back({independent + L"\\CLSID", L"", Braced(entry.clsid)});
+    entries.push_back({independent + L"\\CurVer", L"", entry.progId});
   }
-  entries.push_back({LibraryVersionKey(), L"", L"Pallwick"});
-  entries.push_back({LibraryVersionKey() + L"\\FLAGS", L"", L"0"});
+  for (const RegisteredLibrary& library : kRegisteredLibraries) {
+    entries.push_back({LibraryVersionKey(library), L"", library.name});
+    entries.push_back({LibraryVersionKey(library) + L"\\FLAGS", L"", L"0"});
+  }
   return entries;
 }
 

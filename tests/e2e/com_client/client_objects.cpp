@@ -41,11 +41,11 @@ HRESULT STDMETHODCALLTYPE ClientCollection::Invoke(DISPID dispid, REFIID, LCID, 
                                bad_argument);
 }
 
-Connection::Connection(IUnknown* source, IUnknown* sink) {
+Connection::Connection(IUnknown* source, IUnknown* sink, const IID& events) {
   ComPtr<IConnectionPointContainer> container;
   advised_ = source->QueryInterface(IID_PPV_ARGS(&container));
   if (FAILED(advised_)) return;
-  advised_ = container->FindConnectionPoint(kIidTricksEvents, &point_);
+  advised_ = container->FindConnectionPoint(events, &point_);
   if (FAILED(advised_)) return;
   advised_ = point_->Advise(sink, &cookie_);
 }

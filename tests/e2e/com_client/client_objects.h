@@ -99,10 +99,11 @@ class ClientCollection final : public ClientObject<ICollectionLayout> {
   ComPtr<ITypeInfo> description_;
 };
 
-// A sink connected to an object's __Tricks connection point for the lifetime of this value.
+// A sink connected to an object's connection point of `events` (__Tricks unless said) for the
+// lifetime of this value.
 class Connection {
  public:
-  Connection(IUnknown* source, IUnknown* sink);
+  Connection(IUnknown* source, IUnknown* sink, const IID& events = kIidTricksEvents);
   ~Connection() { Disconnect(); }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

@@ -6,6 +6,7 @@
 
 #include "com_support.h"
 #include "library.h"
+#include "scan_layout.h"
 #include "temp_tree.h"
 
 namespace e2e {
@@ -44,6 +45,7 @@ bool CreatableByProgId(const wchar_t* prog_id) {
 }
 
 const std::wstring kVersionKey = L"TypeLib\\{1DCEBD53-75D9-11D1-9765-00400530F526}\\3.0\\0\\";
+const std::wstring kScanVersionKey = L"TypeLib\\{DB517B9C-4D62-4F58-8E7D-53CC2E7EE2B1}\\1.0\\0\\";
 const std::wstring kThisTarget = sizeof(void*) == 8 ? L"win64" : L"win32";
 const std::wstring kOtherTarget = sizeof(void*) == 8 ? L"win32" : L"win64";
 
@@ -71,17 +73,31 @@ class Registration : public testing::Test {
     EXPECT_EQ(registered, Creatable(kClsidItemDesc));
     EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Tricks"));
     EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.ItemDesc"));
-    for (const wchar_t* key : {L"CLSID\\{5531EA0A-A66C-11D1-978E-00400530F526}",
+    EXPECT_EQ(registered, Creatable(kClsidScan));
+    EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Scan"));
+    EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Scan.1"));
+    for (const wchar_t* key : {L"CLSID\\{7B5C2596-E493-4F59-ACB1-13642011E5C1}",
+                               L"Interface\\{4576874A-7B2A-458E-BEB4-3D9A05D6A258}",
+                               L"Interface\\{479BB81D-39BD-4DC8-8E89-6716A47BEB12}",
+                               L"Interface\\{D383EFF6-B6CA-4066-89E5-81F8CF05B8D4}",
+                               L"Interface\\{958331AA-9CE8-404A-B82B-59C9FD2FFF68}",
+                               L"Interface\\{320B2BA8-E552-4115-BA57-F1A20B652BDE}",
+                               L"CLSID\\{5531EA0A-A66C-11D1-978E-00400530F526}",
                                L"CLSID\\{5531EA08-A66C-11D1-978E-00400530F526}",
                                L"Interface\\{5531EA09-A66C-11D1-978E-00400530F526}",
                                L"Interface\\{5531EA07-A66C-11D1-978E-00400530F526}",
                                L"Interface\\{5531EA0B-A66C-11D1-978E-00400530F526}"})
       EXPECT_EQ(registered, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
     EXPECT_EQ(registered, ClassesKeyExists(kVersionKey + kThisTarget));
+    EXPECT_EQ(registered, ClassesKeyExists(kScanVersionKey + kThisTarget));
     const bool shared = registered || ClassesKeyExists(kVersionKey + kOtherTarget);
     for (const wchar_t* key : {L"Pallwick.Tricks", L"Pallwick.ItemDesc",
                                L"TypeLib\\{1DCEBD53-75D9-11D1-9765-00400530F526}"})
       EXPECT_EQ(shared, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
+    const bool scan_shared = registered || ClassesKeyExists(kScanVersionKey + kOtherTarget);
+    for (const wchar_t* key : {L"Pallwick.Scan", L"Pallwick.Scan.1",
+                               L"TypeLib\\{DB517B9C-4D62-4F58-8E7D-53CC2E7EE2B1}"})
+      EXPECT_EQ(scan_shared, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
   }
 
   Library library_{DllPath()};
@@ -89,10 +105,17 @@ class Registration : public testing::Test {
   RegistrationFunction unregister_ = nullptr;
 };
 
-TEST_F(Registration, RegistersBothClassesAsInProcessServersOfThisFile) {
+TEST_F(Registration, RegistersTheClassesAsInProcessServersOfThisFile) {
   ASSERT_EQ(S_OK, register_());
   ExpectRegistered(true);
-  for (const wchar_t* clsid : {L"{5531EA0A-A66C-11D1-978E-00400530F526}", L"{5531EA08-A66C-11D1-978E-00400530F526}"}) {
+  // The second type library is the file's resource 2; a client loads it from the registration.
+  EXPECT_EQ(0, _wcsicmp((DllPath() + L"\\2").c_str(), ClassesValue(kScanVersionKey + kThisTarget).c_str()));
+  ComPtr<ITypeLib> scan_library;
+  ASSERT_EQ(S_OK, LoadRegTypeLib(kScanLibid, 1, 0, 0, &scan_library));
+  EXPECT_EQ(6u, scan_library->GetTypeInfoCount());
+  EXPECT_EQ(L"Pallwick.Scan.1", ClassesValue(L"Pallwick.Scan\\CurVer"));
+  for (const wchar_t* clsid : {L"{5531EA0A-A66C-11D1-978E-00400530F526}", L"{5531EA08-A66C-11D1-978E-00400530F526}",
+                               L"{7B5C2596-E493-4F59-ACB1-13642011E5C1}"}) {
     const std::wstring key = std::wstring(L"CLSID\\") + clsid + L"\\InprocServer32";
     EXPECT_EQ(0, _wcsicmp(DllPath().c_str(), ClassesValue(key).c_str())) << testing::PrintToString(ClassesValue(key));
     wchar_t model[64];

@@ -79,7 +79,8 @@ TEST(Resources, NoOtherTypesAndNoCursor) {
   const std::set<std::wstring> expected = {L"TYPELIB", L"_IID_TRICKS", L"_IID_ITEMDESC", L"_SRCIID_TRICKS",
                                            Spelled(kVersionType)};
   EXPECT_EQ(expected, Types(library.module()));
-  EXPECT_EQ(std::set<std::wstring>{L"#1"}, Names(library.module(), L"TYPELIB"));
+  // The first is the library of Tricks; the second the Scan object's.
+  EXPECT_EQ((std::set<std::wstring>{L"#1", L"#2"}), Names(library.module(), L"TYPELIB"));
   EXPECT_EQ(std::set<std::wstring>{}, Names(library.module(), kCursorType));
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The connection point of __Tricks: the sinks of one Tricks object and the delivery of ErrorEvent.
+// The connection point of an object's events (__Tricks, __Scan): its sinks and the delivery of an event.
 
 #include <windows.h>
 #include <ocidl.h>
@@ -14,12 +14,12 @@ namespace pallwick::automation {
 
 // Lives inside its container and shares the container's reference count, and the lock its calls hold:
 // a sink connects or leaves whole, never in the middle of an event.
-class ErrorEventPoint final : public IConnectionPoint {
+class EventPoint final : public IConnectionPoint {
  public:
-  ErrorEventPoint(IConnectionPointContainer& container, ReentrantLock& calls)
-      : container_(container), calls_(calls) {}
-  ErrorEventPoint(const ErrorEventPoint&) = delete;
-  ErrorEventPoint& operator=(const ErrorEventPoint&) = delete;
+  EventPoint(IConnectionPointContainer& container, const IID& events, ReentrantLock& calls)
+      : container_(container), events_(events), calls_(calls) {}
+  EventPoint(const EventPoint&) = delete;
+  EventPoint& operator=(const EventPoint&) = delete;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** result) override;
   ULONG STDMETHODCALLTYPE AddRef() override { return container_.AddRef(); }
@@ -31,16 +31,23 @@ class ErrorEventPoint final : public IConnectionPoint {
   HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override;
   HRESULT STDMETHODCALLTYPE EnumConnections(IEnumConnections** result) override;
 
-  // Calls ErrorEvent on every sink, in the order they connected, and returns once all have. A sink may
-  // call the object, and disconnect itself or others, meanwhile: one disconnected before its turn is
-  // not called. A sink that fails is passed over. Only inside a call of the container, which holds
-  // the lock.
-  void Fire();
+  // The container's side of the one point: IConnectionPointContainer::EnumConnectionPoints and
+  // FindConnectionPoint, and IProvideClassInfo2::GetGUID of the default source.
+  HRESULT EnumeratePoints(IEnumConnectionPoints** result);
+  HRESULT FindPoint(REFIID iid, IConnectionPoint** result);
+  HRESULT SourceGuid(DWORD kind, GUID* result) const;
+
+  // Calls the event `id` with `arguments` on every sink, in the order they connected, and returns once
+  // all have. A sink may call the object, and disconnect itself or others, meanwhile: one disconnected
+  // before its turn is not called. A sink that fails is passed over. Only inside a call of the
+  // container, which holds the lock.
+  void Fire(DISPID id, DISPPARAMS arguments = {});
 
  private:
   bool Connected(DWORD cookie) const;
 
   IConnectionPointContainer& container_;
+  const IID& events_;
   ReentrantLock& calls_;
   std::vector<com::SinkConnection> connections_;
   DWORD nextCookie_ = 1;

@@ -1,0 +1,112 @@
+#pragma once
+// The creatable Scan object: dual _Scan with its settings, Find and WriteCsv, source of __Scan
+// (Progress, Failure) through its one connection point, with class information and error info
+// support. Its error properties hold the last failure of its scans, as Tricks's do.
+
+#include <windows.h>
+#include <ocidl.h>
+#include <wrl/client.h>
+
+#include <memory>
+#include <vector>
+
+#include "com/com_object.h"
+#include "com/dual.h"
+#include "automation/event_point.h"
+#include "identity/guids.h"
+#include "automation/interfaces.h"
+#include "automation/module.h"
+#include "automation/scan_settings.h"
+#include "scan/scan_walk.h"
+
+namespace pallwick::automation {
+
+class ScanResultsObject;
+
+class ScanObject final
+    : public com::ComObject<ScanObject, com::DualInterface<IScan, kIidScan>,
+                       com::Exposes<IConnectionPointContainer, IID_IConnectionPointContainer>,
+                       com::Exposes<IProvideClassInfo2, IID_IProvideClassInfo, IID_IProvideClassInfo2>,
+                       com::Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>> {
+ public:
+  ScanObject();
+
+  HRESULT STDMETHODCALLTYPE get_Filter(BSTR* result) override;
+  HRESULT STDMETHODCALLTYPE put_Filter(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_ExcludeDirectories(BSTR* result) override;
+  HRESULT STDMETHODCALLTYPE put_ExcludeDirectories(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_MaxDepth(long* result) override;
+  HRESULT STDMETHODCALLTYPE put_MaxDepth(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_MinSize(double* result) override;
+  HRESULT STDMETHODCALLTYPE put_MinSize(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_MaxSize(double* result) override;
+  HRESULT STDMETHODCALLTYPE put_MaxSize(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_ModifiedAfter(VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE put_ModifiedAfter(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_ModifiedBefore(VARIANT* result) override;
+  HRESULT STDMETHODCALLTYPE put_ModifiedBefore(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_IncludeHidden(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_IncludeHidden(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_Kind(long* result) override;
+  HRESULT STDMETHODCALLTYPE put_Kind(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_Sorted(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_Sorted(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_DirectoryTotals(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_DirectoryTotals(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_FollowLinks(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_FollowLinks(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_ProgressInterval(long* result) override;
+  HRESULT STDMETHODCALLTYPE put_ProgressInterval(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE Find(VARIANT* root, IDispatch** result) override;
+  HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* root, VARIANT* path, double* result) override;
+  HRESULT STDMETHODCALLTYPE Cancel() override;
+  HRESULT STDMETHODCALLTYPE get_LastResults(IDispatch** result) override;
+  HRESULT STDMETHODCALLTYPE get_ErrorNum(short* result) override;
+  HRESULT STDMETHODCALLTYPE put_ErrorNum(short value) override;
+  HRESULT STDMETHODCALLTYPE get_ErrorDesc(BSTR* result) override;
+  HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) override;
+  HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) override;
+  HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) override;
+
+  HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** result) override;
+  HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
+  HRESULT STDMETHODCALLTYPE GetClassInfo(ITypeInfo** result) override;
+  HRESULT STDMETHODCALLTYPE GetGUID(DWORD kind, GUID* result) override;
+  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  // Held by every call of this object and of its results and their enumerators, for the call's whole
+  // length.
+  ReentrantLock& calls() { return files_.calls(); }
+  // What the runs of this object's results walk with.
+  DirectoryReader& reader() { return files_.reader(); }
+  WorkerThreads* workers() { return files_.workers(); }
+  // A run of this object's results starts or ends: Cancel stops the runs under way.
+  void Started(scan::Walk& walk) { running_.push_back(&walk); }
+  void Ended(scan::Walk& walk);
+  // A run's failure: the error properties, then the Failure event.
+  void Failed(const scan::Failure& failure);
+  void Progressed(const scan::Progress& progress);
+
+ private:
+  ~ScanObject() override;  // where the results are a complete type
+  // One call of this object, run whole.
+  template <class Body>
+  HRESULT Serialised(Body&& body);
+  // Assigns one setting: `assign` sees the client's value itself, never a reference to it.
+  HRESULT Put(VARIANT* value, Status (*assign)(ScanSettings&, const VARIANT&));
+  void Record(const ErrorRecord& failure);
+
+  ThreadFileSystem files_;
+  EventPoint events_{*this, kIidScanEvents, files_.calls()};
+  ScanSettings settings_;
+  std::vector<scan::Walk*> running_;
+  // The last export, kept as findings: results hold their scan object, so the object holding them
+  // would keep both alive for ever.
+  struct LastExport;
+  std::unique_ptr<LastExport> last_export_;
+  short error_num_ = 0;
+  Text error_desc_;
+  Text error_src_;
+};
+
+}  // namespace pallwick::automation

@@ -1,0 +1,90 @@
+#include "automation/scan_results_object.h"
+
+#include "automation/scan_entry_object.h"
+#include "automation/scan_enumerator.h"
+#include "automation/scan_object.h"
+#include "com/error_info.h"
+#include "com/variant_value.h"
+
+namespace pallwick::automation {
+
+namespace {
+template <class Out, class In>
+HRESULT Copy(In value, Out* result) {
+  if (!result) return E_POINTER;
+  *result = static_cast<Out>(value);
+  return S_OK;
+}
+
+VARIANT_BOOL Boolean(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+}  // namespace
+
+ScanResultsObject::ScanResultsObject(Microsoft::WRL::ComPtr<ScanObject> scan, scan::Settings settings, Text root)
+    : scan_(std::move(scan)), settings_(std::move(settings)), root_(std::move(root)), failures_(CollectionObject::New()) {}
+
+template <class Body>
+HRESULT ScanResultsObject::Serialised(Body&& body) {
+  return SerialCall(this, scan_->calls(), body);
+}
+
+HRESULT ScanResultsObject::NewEnum(IUnknown** result) {
+  return Serialised([&]() -> HRESULT {
+    if (!result) return E_POINTER;
+    *result = nullptr;
+    *result = ScanEnumerator::New(this).Detach();
+    return S_OK;
+  });
+}
+
+HRESULT ScanResultsObject::get_FilesFound(double* result) {
+  return Serialised([&] { return Copy(summary_.files_found, result); });
+}
+HRESULT ScanResultsObject::get_BytesFound(double* result) {
+  return Serialised([&] { return Copy(summary_.bytes_found, result); });
+}
+HRESULT ScanResultsObject::get_DirectoriesFound(double* result) {
+  return Serialised([&] { return Copy(summary_.directories_found, result); });
+}
+HRESULT ScanResultsObject::get_Cancelled(VARIANT_BOOL* result) {
+  return Serialised([&] { return Copy(Boolean(summary_.cancelled), result); });
+}
+HRESULT ScanResultsObject::get_Finished(VARIANT_BOOL* result) {
+  return Serialised([&] { return Copy(Boolean(summary_.finished), result); });
+}
+
+HRESULT ScanResultsObject::get_Failures(IDispatch** result) {
+  return Serialised([&] {
+    if (!result) return E_POINTER;
+    *result = static_cast<ICollection*>(failures_.Get());
+    (*result)->AddRef();
+    return S_OK;
+  });
+}
+
+HRESULT ScanResultsObject::InterfaceSupportsErrorInfo(REFIID iid) {
+  return iid == kIidScanResults ? S_OK : S_FALSE;
+}
+
+void ScanResultsObject::Begin() {
+  summary_ = {};
+  failed_.clear();
+  failures_ = CollectionObject::New();
+}
+
+void ScanResultsObject::Restore(const Findings& findings) {
+  Begin();
+  for (const scan::Failure& failure : findings.failures) Failed(failure);
+  summary_ = findings.summary;
+}
+
+// The collection holds the failure as an object, the way a client's Add would.
+void ScanResultsObject::Failed(const scan::Failure& failure) {
+  failed_.push_back(failure);
+  win32::Variant item;
+  V_VT(item.get()) = VT_DISPATCH;
+  V_DISPATCH(item.get()) = static_cast<IScanFailure*>(ScanFailureObject::New(failure).Detach());
+  Value value;
+  if (SUCCEEDED(com::ValueOfVariant(item.value(), value))) (void)failures_->Add(std::move(value), std::nullopt);
+}
+
+}  // namespace pallwick::automation
