@@ -41,16 +41,18 @@ signing_setup() {
     echo "package.sh: the certificate of $1 ($signing_subject) expired on $signing_until" >&2
     exit 2
   fi
-  usages=$(openssl x509 -in "$signer" -noout -ext extendedKeyUsage 2>/dev/null | tail -n +2)
+  # The usages, as openssl names them, on one line.
+  usages_of() { openssl x509 -in "$signer" -noout -ext "$1" 2>/dev/null | tail -n +2 | sed 's/^ *//' | paste -sd' '; }
+  usages=$(usages_of extendedKeyUsage)
   if ! grep -q 'Code Signing' <<<"$usages"; then
     echo "package.sh: the certificate of $1 ($signing_subject) does not allow code signing: its extended key" \
-      "usage is ${usages:-missing}; Windows needs Code Signing (1.3.6.1.5.5.7.3.3) there" | tr -s ' ' >&2
+      "usage is ${usages:-not given}; Windows needs Code Signing (1.3.6.1.5.5.7.3.3) there" >&2
     exit 2
   fi
-  usages=$(openssl x509 -in "$signer" -noout -ext keyUsage 2>/dev/null | tail -n +2)
+  usages=$(usages_of keyUsage)
   if [ -n "$usages" ] && ! grep -q 'Digital Signature' <<<"$usages"; then
     echo "package.sh: the certificate of $1 ($signing_subject) does not allow digital signatures: its key usage" \
-      "is $usages" | tr -s ' ' >&2
+      "is $usages" >&2
     exit 2
   fi
   # A signature is never dated before its certificate's start, which Windows would refuse.
