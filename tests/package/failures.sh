@@ -17,7 +17,8 @@ export PALLWICK_SIGN_PASSWORD_FILE=$signer/password
 # fails_keeping CASE MESSAGE COMMAND...: the command, given an output folder holding the older release,
 # fails, its output holds MESSAGE, and the folder is as it was.
 fails_keeping() {
-  local name=$1 message=$2 out=$scratch/dist-$RANDOM status=0; shift 2
+  local name=$1 message=$2 out status=0; shift 2
+  out=$(mktemp -u "$scratch/dist.XXXXXX")
   local log=$out.log
   cp -a "$old_dist" "$out"
   "$@" --out "$out" >"$log" 2>&1 || status=$?
