@@ -75,7 +75,7 @@ signing_description() {
   if [ -n "$signing_url" ]; then
     echo "by $signing_subject (SHA-256 $fingerprint), time-stamped by $signing_url"
   else
-    echo "by $signing_subject (SHA-256 $fingerprint), signing time $signing_time, no time stamp: valid until $signing_until"
+    echo "by $signing_subject (SHA-256 $fingerprint), signing time $(date -d "@$signing_time" '+%Y-%m-%d %H:%M:%S UTC'), no time stamp: valid until $signing_until"
   fi
 }
 
