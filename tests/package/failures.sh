@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every way the release can fail leaves the release already in the output folder as it was, byte for
 # byte, and says what is wrong: a source tree that is no checkout of its own (unpacked inside another
-# repository, or outside any) without SOURCE_DATE_EPOCH, a certificate that has expired, one that does
-# not allow code signing, and a signature that does not verify at the end.
+# repository, or outside any) without SOURCE_DATE_EPOCH, a certificate that has expired, one that is
+# valid only from a later date, one that does not allow code signing, and a signature that does not
+# verify at the end.
 #   failures.sh ROOT OLD_DIST SIGNER WORK
 # OLD_DIST holds an older release, planted afresh before each attempt; SIGNER holds a valid throwaway
 # code-signing certificate (signer.pfx) and its password (password).
@@ -48,16 +49,16 @@ fi
 pfx() {  # name key.pem certificate.pem: the pair as a certificate file with the signer's password
   openssl pkcs12 -export -out "$scratch/$1.pfx" -inkey "$2" -in "$3" -passout file:"$PALLWICK_SIGN_PASSWORD_FILE"
 }
-openssl req -new -newkey rsa:2048 -nodes -keyout "$scratch/expired-key.pem" -out "$scratch/expired.csr" \
-  -subj "/CN=Pallwick expired signer" 2>/dev/null
+# dated NAME START END: a code-signing certificate file valid from START to END (YYYYMMDDHHMMSSZ).
 mkdir -p "$scratch/ca"; : >"$scratch/ca/index.txt"; echo 01 >"$scratch/ca/serial"
 cat >"$scratch/ca.cnf" <<CNF
 [ca]
-default_ca = expired
-[expired]
+default_ca = dated
+[dated]
 database = $scratch/ca/index.txt
 new_certs_dir = $scratch/ca
 serial = $scratch/ca/serial
+unique_subject = no
 default_md = sha256
 policy = any
 x509_extensions = usage
@@ -66,11 +67,19 @@ commonName = supplied
 [usage]
 extendedKeyUsage = codeSigning
 CNF
-openssl ca -batch -config "$scratch/ca.cnf" -selfsign -keyfile "$scratch/expired-key.pem" -in "$scratch/expired.csr" \
-  -out "$scratch/expired.pem" -startdate 20200101000000Z -enddate 20200201000000Z -notext >/dev/null 2>&1
-pfx expired "$scratch/expired-key.pem" "$scratch/expired.pem"
+dated() {
+  openssl req -new -newkey rsa:2048 -nodes -keyout "$scratch/$1-key.pem" -out "$scratch/$1.csr" \
+    -subj "/CN=Pallwick $1 signer" 2>/dev/null
+  openssl ca -batch -config "$scratch/ca.cnf" -selfsign -keyfile "$scratch/$1-key.pem" -in "$scratch/$1.csr" \
+    -out "$scratch/$1.pem" -startdate "$2" -enddate "$3" -notext >/dev/null 2>&1
+  pfx "$1" "$scratch/$1-key.pem" "$scratch/$1.pem"
+}
+dated expired 20200101000000Z 20200201000000Z
 fails_keeping "an expired certificate" "expired on 2020-02-01 00:00:00 UTC" \
   bash "$root/scripts/package.sh" --sign "$scratch/expired.pfx"
+dated future 20990101000000Z 20991231000000Z
+fails_keeping "a certificate valid only later" "is not valid yet: it is valid from 2099-01-01 00:00:00 UTC" \
+  bash "$root/scripts/package.sh" --sign "$scratch/future.pfx"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$scratch/server-key.pem" -out "$scratch/server.pem" -days 2 \
   -subj "/CN=Pallwick server certificate" -addext "extendedKeyUsage=serverAuth" >/dev/null 2>&1
 pfx server "$scratch/server-key.pem" "$scratch/server.pem"
