@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "component/base/failures.h"
+#include "component/names/case_folding.h"
 #include "fuzz_support.h"
 
 namespace {
