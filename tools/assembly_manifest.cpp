@@ -1,7 +1,9 @@
-// Writes Pallwick.manifest, the private side-by-side assembly manifest of this build's Pallwick.dll,
-// into the current folder (built for the DLL's target and run at build time like the registry fragment
+// Writes NAME.manifest, the private side-by-side assembly manifest of this build's Pallwick.dll, into
+// the current folder (built for the DLL's target and run at build time like the registry fragment
 // writer):
-//   assembly_manifest VERSION     VERSION is the release's X.Y.Z; the assembly's version is X.Y.Z.0
+//   assembly_manifest VERSION NAME   VERSION is the release's X.Y.Z; the assembly's version is X.Y.Z.0
+// NAME is the assembly's name, which must not be the DLL's: Windows probes the application's folder for
+// NAME.dll before NAME.manifest and, finding the DLL, looks only for a manifest embedded in it.
 // Everything the manifest declares is read from the registration table's entries, so an application
 // that activates the assembly sees the classes, threading model, type library and interfaces that
 // registration would write.
@@ -69,11 +71,11 @@ std::string Attribute(const std::string& name, const std::string& value) {
   return out + "\"";
 }
 
-std::string Manifest(const Entries& table, const std::string& version) {
+std::string Manifest(const Entries& table, const std::string& version, const std::string& name) {
   std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
       "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
-      "  <assemblyIdentity" + Attribute("type", "win32") + Attribute("name", "Pallwick") +
+      "  <assemblyIdentity" + Attribute("type", "win32") + Attribute("name", name) +
       Attribute("version", version + ".0") + Attribute("processorArchitecture", kArchitecture) + "/>\n"
       "  <file" + Attribute("name", "Pallwick.dll") + ">\n";
   for (const RegisteredClass& entry : kRegisteredClasses) {
@@ -117,15 +119,18 @@ std::string Manifest(const Entries& table, const std::string& version) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || !std::regex_match(argv[1], std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) {
-    std::fprintf(stderr, "usage: assembly_manifest X.Y.Z\n");
+  if (argc != 3 || !std::regex_match(argv[1], std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")) ||
+      !std::regex_match(argv[2], std::regex("[A-Za-z0-9_]+(\\.[A-Za-z0-9_]+)+"))) {
+    // A name of two parts or more is never the DLL's, whose name has one part before ".dll".
+    std::fprintf(stderr, "usage: assembly_manifest X.Y.Z NAME (NAME of two dotted parts or more)\n");
     return 2;
   }
+  const std::string name = argv[2], file = name + ".manifest";
   std::vector<RegistryText> entries = ServerEntries(L"Pallwick.dll");
   for (const std::vector<RegistryText>& more : {SharedEntries(), CollectionInterfaceEntries()})
     entries.insert(entries.end(), more.begin(), more.end());
-  std::ofstream out("Pallwick.manifest", std::ios::binary);
-  out << Manifest(Entries(std::move(entries)), argv[1]);
-  if (!out) std::fprintf(stderr, "assembly_manifest: cannot write Pallwick.manifest\n");
+  std::ofstream out(file, std::ios::binary);
+  out << Manifest(Entries(std::move(entries)), argv[1], name);
+  if (!out) std::fprintf(stderr, "assembly_manifest: cannot write %s\n", file.c_str());
   return out ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The MSI of one architecture in a fresh prefix of that bitness: installs silently, both (or the one)
-# script hosts create Pallwick.Tricks and list a tree, the registry holds exactly what regsvr32 of the
+# script hosts create Pallwick.Tricks and list a tree, the package records each DLL's version and
+# language as the DLL's own version resource gives them, Programs and Features shows the help links of
+# installer/support-links.wxi, the registry holds exactly what regsvr32 of the
 # same files writes but the shared collection interface, which the package does not write,
 # uninstalling leaves no file and no key, and another library's registration of the collection
 # interface, made before our install or after it, is exactly as that library wrote it once we are gone.
@@ -16,11 +18,13 @@ if [ "$arch" = x64 ]; then
   new_prefix "$work/prefix-msi-x64" win64
   bits=(64 32)
   declare -A folder=([64]="Program Files" [32]="Program Files (x86)") build=([64]=x64 [32]=x86)
+  declare -A file_id=([64]=PallwickDll64 [32]=PallwickDll32)
   msiexec() { run64 msiexec "$@"; }
 else
   new_prefix "$work/prefix-msi-x86" win32
   bits=(32)
   declare -A folder=([32]="Program Files") build=([32]=x86)
+  declare -A file_id=([32]=PallwickDll32)
   msiexec() { run32 msiexec "$@"; }
 fi
 trap 'wineserver -k 2>/dev/null' EXIT
@@ -32,9 +36,30 @@ before=$(classes)
 check "msiexec /i $arch.msi /qn" msiexec /i "$msi" /qn
 installed=$(classes)
 same "Programs and Features offers no Change" 1 "$(msiinfo export "$dist/Pallwick-$version-$arch.msi" Property | tr -d '\r' | sed -n 's/^ARPNOMODIFY\t//p')"
+# The package's File table: version and language of a file, by its identifier.
+file_row() { msiinfo export "$dist/Pallwick-$version-$arch.msi" File | tr -d '\r' | awk -F'\t' -v id="$1" '$1 == id { print $5, $6 }'; }
 for b in "${bits[@]}"; do
   check "the $b-bit DLL is installed in ${folder[$b]}" cp "$(installed_dll "$b")" "$work/installed-$arch-$b.dll"
   check "the $b-bit script host lists a tree" lists "$b"
+  file_version=$(runs "$b" "$(tools "$b")\\cscript.exe" //nologo "$(win "$here/file-version.vbs")" \
+    "C:\\${folder[$b]}\\Pallwick\\Pallwick.dll" 2>&1 | tr -d '\r')
+  same "the installed $b-bit DLL's version is the release's" "$version.0" "$file_version"
+  same "the package records the $b-bit DLL's version and language (English, United States)" "$file_version 1033" \
+    "$(file_row "${file_id[$b]}")"
+done
+# The value NAME of Pallwick's entry in Programs and Features.
+uninstall_value() {
+  settle
+  awk -v name="\"$1\"=" '/^\[/ { entry = $0 ~ /\\\\Uninstall\\\\/; ours = 0; value = ""; next }
+       entry && /^"DisplayName"="Pallwick"$/ { ours = 1 }
+       entry && index($0, name) == 1 { value = substr($0, length(name) + 1) }
+       /^$/ { if (ours) print value; ours = 0 }' "$WINEPREFIX/system.reg"
+}
+links=$here/../../installer/support-links.wxi
+for link in "ARPHELPLINK HelpLink" "ARPURLINFOABOUT URLInfoAbout"; do
+  read -r property registry_name <<<"$link"
+  same "Programs and Features shows $registry_name from installer/support-links.wxi" \
+    "\"$(sed -n "s/.*Property Id=\"$property\" Value=\"\([^\"]*\)\".*/\1/p" "$links")\"" "$(uninstall_value "$registry_name")"
 done
 check "msiexec /x $arch.msi /qn" msiexec /x "$msi" /qn
 same "uninstalling leaves no key" "$before" "$(classes)"

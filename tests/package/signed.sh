@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # A release signed with a throwaway certificate: the signatures of both packages and of every DLL
-# inside them and inside the archive verify, the unsigned release carries none, a changed package no
+# inside them and inside the archive verify, none is dated before the certificate's start, the build
+# warned that they end with the certificate, no program the build started but the script itself had
+# the password in its environment, the unsigned release carries no signature, a changed package no
 # longer verifies, and the signed x64 package installs in a fresh 64-bit prefix, both script hosts
 # create Pallwick.Tricks, and uninstalling leaves no key and no file.
-#   signed.sh SIGNED_DIST UNSIGNED_DIST CERTIFICATE.pem WORK
+#   signed.sh SIGNED_DIST UNSIGNED_DIST SIGNER TRACE WORK
+# SIGNER holds the certificate (certificate.pem) and its password (password); TRACE is strace's record
+# of every program the signed build started, with its environment; WORK/package-dist-signed.log is the
+# signed build's output.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/prefix.sh"
-dist=$1 unsigned=$2 certificate=$3 work=$4 group=signed
+dist=$1 unsigned=$2 signer=$3 trace=$4 work=$5 group=signed
+certificate=$signer/certificate.pem
 version=$(head -n 1 "$here/../../VERSION")
 scratch=$work/$group
 rm -rf "$scratch"; mkdir -p "$scratch"
@@ -27,6 +33,27 @@ for dll in "x64-msi/Pallwick/Pallwick.dll" "x64-msi/Program Files/Pallwick/Pallw
            "zip/Pallwick-$version/x64/Pallwick.dll" "zip/Pallwick-$version/x86/Pallwick.dll"; do
   check "the signature of $dll verifies" verifies "$scratch/$dll"
 done
+# Without a time-stamping server the signing time is the commit's, but never before the certificate's
+# start (the certificate was made after the commit).
+starts=$(date -d "$(openssl x509 -in "$certificate" -noout -startdate | cut -d= -f2)" +%s)
+for file in "$dist/Pallwick-$version-x64.msi" "$scratch/zip/Pallwick-$version/x86/Pallwick.dll"; do
+  signed_at=$(osslsigncode verify -in "$file" -CAfile "$certificate" 2>/dev/null | sed -n 's/^[[:space:]]*Signing time: //p' | head -n 1)
+  check "the signature of $(basename "$file") is not dated before the certificate's start ($signed_at)" \
+    test -n "$signed_at" -a "$(date -d "$signed_at" +%s 2>/dev/null || echo 0)" -ge "$starts"
+done
+check "the build warned that the signatures end with the certificate" \
+  grep -q "warning: signing without --timestamp: the signatures stop verifying when the certificate expires" \
+  "$work/package-dist-signed.log"
+
+# The programs whose environment held the password: the script alone, as it was started.
+password=$(head -n 1 "$signer/password")
+holders=$(grep -F -- "$password" "$trace" | sed 's/^[0-9]* *execve("[^"]*", \["[^"]*", "\([^"]*\)".*/\1/')
+same "no program the signed build started had the password, but the script itself" \
+  "$(cd "$here/../.." && pwd)/scripts/package.sh" "$holders"
+for program in osslsigncode wixl wine64; do
+  check "the trace holds the build's $program" grep -q "execve(\"[^\"]*/$program\"" "$trace"
+done
+
 check "the unsigned release's DLL carries no signature" unverified "$scratch/unsigned/Pallwick-$version/x64/Pallwick.dll"
 check "the unsigned release's package carries no signature" unverified "$unsigned/Pallwick-$version-x64.msi"
 cp "$dist/Pallwick-$version-x64.msi" "$scratch/changed.msi"

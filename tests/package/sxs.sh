@@ -3,7 +3,8 @@
 # Pallwick is not registered:
 #   sxs.sh x64|x86 DIST WORK
 # The archive's assembly manifest and the application manifests keep to the documented schema, name
-# the DLL's own architecture and an assembly that is there; a compiled client with an application
+# the DLL's own architecture and an assembly that is there, whose name is not the DLL's (Windows probes
+# the application's folder for NAME.dll first, and would look no further than that DLL's resources); a compiled client with an application
 # manifest (beside it or embedded) creates Pallwick.Tricks by class identifier and by programmatic
 # identifier, loads the type library by its identifier and lists a tree; a copy of the script host with
 # a manifest runs a script suite; and without a manifest nothing can be created.
@@ -13,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 arch=$1 dist=$2 work=$3 group=sxs-$1
 version=$(head -n 1 "$here/../../VERSION")
 schema=$here/side-by-side/assembly.xsd
+assembly=Pallwick.Automation
 declare -A bits_of=([x64]=64 [x86]=32) machine_of=([x64]=amd64 [x86]=x86) triple_of=([x64]=x86_64-w64-mingw32 [x86]=i686-w64-mingw32)
 bits=${bits_of[$arch]} triple=${triple_of[$arch]}
 scratch=$work/$group
@@ -26,7 +28,7 @@ app_manifest() {  # program architecture
   <assemblyIdentity type="win32" name="$1" version="1.0.0.0" processorArchitecture="$2"/>
   <dependency>
     <dependentAssembly>
-      <assemblyIdentity type="win32" name="Pallwick" version="$version.0" processorArchitecture="$2"/>
+      <assemblyIdentity type="win32" name="$assembly" version="$version.0" processorArchitecture="$2"/>
     </dependentAssembly>
   </dependency>
 </assembly>
@@ -56,22 +58,29 @@ trap 'wineserver -k 2>/dev/null' EXIT
 app=$(drive_c)/app
 mkdir -p "$app"
 (cd "$scratch" && cmake -E tar xf "$dist/Pallwick-$version.zip")
-cp "$scratch/Pallwick-$version/$arch/Pallwick.dll" "$scratch/Pallwick-$version/$arch/Pallwick.manifest" "$app/"
+build=$scratch/Pallwick-$version/$arch
+cp "$build/Pallwick.dll" "$build/$assembly.manifest" "$app/"
 
 # The manifests against the schema and against the files they describe.
 app_manifest Pallwick.Client "${machine_of[$arch]}" >"$app/client.exe.manifest"
-check "the archive's $arch assembly manifest keeps to the schema" valid "$app/Pallwick.manifest"
+check "the archive's $arch assembly manifest keeps to the schema" valid "$app/$assembly.manifest"
 check "the application manifest keeps to the schema" valid "$app/client.exe.manifest"
 same "the assembly manifest names the DLL's architecture" "$(pe_architecture "$app/Pallwick.dll")" \
-  "$(identity "$app/Pallwick.manifest" | cut -d' ' -f3)"
-same "the application depends on the assembly beside it" "$(identity "$app/Pallwick.manifest")" \
+  "$(identity "$app/$assembly.manifest" | cut -d' ' -f3)"
+same "the application depends on the assembly beside it" "$(identity "$app/$assembly.manifest")" \
   "$(dependency "$app/client.exe.manifest")"
-same "the assembly's version is the release's" "Pallwick $version.0" "$(identity "$app/Pallwick.manifest" | cut -d' ' -f1,2)"
+same "the assembly's name and version are the release's" "$assembly $version.0" "$(identity "$app/$assembly.manifest" | cut -d' ' -f1,2)"
+# Windows probes the folder for the assembly as NAME.dll, NAME.manifest, NAME\NAME.dll, NAME\NAME.manifest
+# and stops at the first that exists.
+same "the archive's $arch folder answers the assembly's first probe with its manifest" "$assembly.manifest" \
+  "$(cd "$build" && ls | grep -ixE "$(sed 's/\./\\./g' <<<"$assembly")\.(dll|manifest)" | head -n 1)"
+same "the assembly manifest's file is the DLL beside it" Pallwick.dll \
+  "$(xmllint --xpath 'string(//*[local-name()="file"]/@name)' "$app/$assembly.manifest")"
 # What the platform here would accept but Windows refuses.
 for fault in 's/processorArchitecture="[^"]*"/processorArchitecture="x64"/' \
              "s/version=\"$version.0\"/version=\"$version\"/" \
              's/ helpdir=""//' 's/clsid="{\([^}]*\)}"/clsid="\1"/'; do
-  sed "$fault" "$app/Pallwick.manifest" >"$scratch/faulty.manifest"
+  sed "$fault" "$app/$assembly.manifest" >"$scratch/faulty.manifest"
   check "the schema refuses the manifest changed by $fault" invalid "$scratch/faulty.manifest"
 done
 if [ "$arch" = x64 ]; then
@@ -80,7 +89,11 @@ if [ "$arch" = x64 ]; then
        /^ *```$/ { out = "" }
        out { print substr($0, indent + 1) > out }' "$here/../../docs/install.md"
   check "docs/install.md shows manifests" test -f "$scratch/doc-1.manifest"
-  for doc in "$scratch"/doc-*.manifest; do check "the manifest $(basename "$doc") of docs/install.md keeps to the schema" valid "$doc"; done
+  for doc in "$scratch"/doc-*.manifest; do
+    check "the manifest $(basename "$doc") of docs/install.md keeps to the schema" valid "$doc"
+    same "the manifest $(basename "$doc") of docs/install.md depends on the assembly" "$(identity "$app/$assembly.manifest")" \
+      "$(dependency "$doc")"
+  done
 fi
 
 # A client built plainly, for its manifest beside it, and one with the manifest embedded.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Upgrades and repair of the x64 package in a fresh 64-bit prefix: a package of a higher version
-# replaces an installed lower one, a lower one is refused over it, a repair brings back deleted DLLs,
+# Upgrades and repair of the x64 package in a fresh 64-bit prefix: an upgrade that fails half-way
+# leaves the lower version installed and working, a package of a higher version replaces an installed
+# lower one, a lower one is refused over it, a repair brings back deleted DLLs,
 # and uninstalling then leaves no key. (A package made again from the same commit is the same file:
 # the reproducibility group compares them.)
 #   upgrade.sh DIST OLD_DIST WORK
@@ -34,6 +35,20 @@ products() {
 before=$(classes)
 check "install $old_version" msiexec /i "$old_msi" /qn
 same "$old_version is installed" "$old_version" "$(products)"
+
+# An upgrade that fails inside its transaction: a copy of the new package with an error action (type 19,
+# which stops the installation) where its files would be installed. (Wine's msiexec copies files at
+# InstallFiles itself, not at InstallExecute as Windows does, and its rollback then deletes them, so the
+# error comes just before.)
+failing=$work/$group-failing.msi
+cp "$dist/Pallwick-$version-x64.msi" "$failing"
+at=$(msiinfo export "$failing" InstallExecuteSequence | tr -d '\r' | awk -F'\t' '$1 == "InstallFiles" { print $3 - 1 }')
+msibuild "$failing" -q "INSERT INTO \`CustomAction\` (\`Action\`, \`Type\`, \`Target\`) VALUES ('FailOnPurpose', 19, 'failing on purpose')" \
+  -q "INSERT INTO \`InstallExecuteSequence\` (\`Action\`, \`Sequence\`) VALUES ('FailOnPurpose', $at)"
+check "an upgrade to $version that fails inside its transaction fails" bash -c "! /usr/lib/wine/wine64 msiexec /i '$(win "$failing")' /qn"
+same "$old_version stays installed after the failed upgrade" "$old_version" "$(products)"
+check "both DLLs are there after the failed upgrade" test -f "${dlls[0]}" -a -f "${dlls[1]}"
+check "the installation lists a tree after the failed upgrade" lists 64
 check "install $version over $old_version" msiexec /i "$new_msi" /qn
 same "$version replaced $old_version" "$version" "$(products)"
 check "both DLLs are there after the upgrade" test -f "${dlls[0]}" -a -f "${dlls[1]}"
