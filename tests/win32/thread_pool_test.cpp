@@ -169,13 +169,14 @@ class IdentityNotingReader final : public ForwardingReader {
   explicit IdentityNotingReader(DirectoryReader& inner) : ForwardingReader(inner) {}
 
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
-    const Read read{GetCurrentThreadId(), Describe(TokenOfThisThread())};
-    if (read.thread == walker_) Sleep(2);
-    {
-      Locked hold(lock_);
-      reads_.push_back(read);
-    }
+    Note();
     return ForwardingReader::ReadListing(pattern, mask, short_names);
+  }
+  // The reads ahead come this way, bounded in entries.
+  std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
+                                                    std::size_t most_entries) override {
+    Note();
+    return ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
   }
   std::vector<Read> Take() {
     Locked hold(lock_);
@@ -183,6 +184,13 @@ class IdentityNotingReader final : public ForwardingReader {
   }
 
  private:
+  void Note() {
+    const Read read{GetCurrentThreadId(), Describe(TokenOfThisThread())};
+    if (read.thread == walker_) Sleep(2);
+    Locked hold(lock_);
+    reads_.push_back(read);
+  }
+
   const DWORD walker_ = GetCurrentThreadId();
   SRWLOCK lock_ = SRWLOCK_INIT;
   std::vector<Read> reads_;
