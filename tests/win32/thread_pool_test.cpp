@@ -172,6 +172,7 @@ class IdentityNotingReader final : public ForwardingReader {
     Note();
     return ForwardingReader::ReadListing(pattern, mask, short_names);
   }
+  // The reads ahead come this way, bounded in entries.
   std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
                                                     std::size_t most_entries) override {
     Note();

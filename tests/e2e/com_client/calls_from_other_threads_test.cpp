@@ -1,7 +1,8 @@
 // A host that breaks the apartment rule and calls objects through raw pointers from two threads at
 // once. Whatever the timing, each call runs whole, as if the calls had come one after the other: no
 // crash, no hang (a watchdog ends the run when the rounds stop moving), no listing mixed with another.
-// Two objects made on one thread share that thread's file system, so they are tried as well as one.
+// Two objects made on one thread share that thread's file system, so they are tried as well as one:
+// two Tricks objects, and a Scan object with a Tricks object.
 #include <gtest/gtest.h>
 
 #include <objbase.h>
@@ -15,6 +16,7 @@
 
 #include "client_objects.h"
 #include "com_support.h"
+#include "scan_calls.h"
 #include "temp_tree.h"
 #include "threads.h"
 
@@ -22,6 +24,7 @@ namespace e2e {
 namespace {
 
 constexpr int kRounds = 300;
+constexpr int kScanRounds = 120;
 constexpr int kStallSeconds = 60;
 constexpr int kTopDirs = 6, kSubDirs = 4, kFilesPerDir = 5;
 
@@ -152,6 +155,163 @@ TEST_F(CallsFromOtherThreads, ListingsOfBothThreadsStayWhole) {
     for (const ComPtr<EventSink>& sink : sinks) {
       EXPECT_EQ(0, sink->other_calls);
       EXPECT_EQ(std::vector<short>(sink->seen.size(), 457), sink->seen);
+    }
+  }
+}
+
+// One thread enumerates Finds of a Scan object and reads each entry's facts, leaving every fifth walk
+// after ten entries; a Progress handler calls the object back meanwhile. The other thread either calls
+// the same Scan object (connects and disconnects a sink of its own, changes Filter, is refused a Kind,
+// reads ErrorNum and LastResults, and cancels every third walk once it is under way) or lists with a
+// Tricks object made on the same thread. Each walk is whole: all the files of one Filter or the other,
+// a part of them when cancelled or left.
+TEST_F(CallsFromOtherThreads, AScanWalkStaysWholeWhileAnotherThreadCallsItsObjects) {
+  const std::vector<std::wstring> every_file = Sorted(files_);
+  std::vector<std::wstring> first_files;
+  for (const std::wstring& file : every_file)
+    if (file.size() > 7 && file.compare(file.size() - 7, 7, L"\\f0.txt") == 0) first_files.push_back(file);
+  ASSERT_EQ(dirs_.size(), first_files.size());
+  const std::wstring root = tree_.root();
+  const std::wstring export_path = root + L".csv";
+
+  enum class Other { kSameScan, kTricksOfTheSameThread };
+  const struct {
+    const char* name;
+    Other other;
+  } cases[] = {{"the same Scan object", Other::kSameScan},
+               {"a Tricks object made on the same thread", Other::kTricksOfTheSameThread}};
+
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    ComPtr<IScanLayout> scan = NewScan();
+    ComPtr<ITricksLayout> tricks = NewTricks();
+    ASSERT_TRUE(scan && tricks);
+    // LastResults, as the other thread expects to read it throughout.
+    Variant from(root), to(export_path);
+    double rows = 0;
+    ASSERT_EQ(S_OK, scan->WriteCsv(from.get(), to.get(), &rows));
+    ASSERT_EQ(static_cast<double>(files_.size()), rows);
+    DeleteFileW(export_path.c_str());
+    ASSERT_EQ(S_OK, scan->put_ProgressInterval(Long(1).get()));
+    ComPtr<ScanSink> sink = Adopt(new ScanSink);
+    int wrong_nested_answers = 0;
+    sink->on_progress = [&] {
+      short number = -1;
+      if (FAILED(scan->get_ErrorNum(&number)) || number != 0) ++wrong_nested_answers;
+    };
+    Connection connection(scan.Get(), sink.Get(), kIidScanEvents);
+    ASSERT_EQ(S_OK, connection.advise_result());
+    ComPtr<ScanSink> passing = Adopt(new ScanSink);  // connected and disconnected by the other thread
+
+    std::atomic<long> progress{0};
+    std::atomic<bool> walking{true};
+    std::atomic<int> under_way{-1};  // the round whose walk has handed out its first entry
+    int finished = 0, cancelled = 0, left = 0, cancels = 0;
+    Side walker, other;
+    RunOnThreadsWatched(
+        {[&] {
+           AsHostThread([&] {
+             for (int round = 0; round < kScanRounds; ++round, ++progress) {
+               ComPtr<IScanResultsLayout> results = Find(scan.Get(), root);
+               if (!results) {
+                 walker.Expect(false, L"Find failed");
+                 continue;
+               }
+               ComPtr<IEnumVARIANT> entries = Enumeration(results.Get());
+               const bool leave_early = round % 5 == 4;
+               std::vector<std::wstring> seen;
+               while (ComPtr<IScanEntryLayout> entry = Next(entries.Get())) {
+                 const std::wstring path = PathOf(entry.Get());
+                 Variant size;
+                 DATE modified = 0;
+                 walker.Expect(entry->get_Size(size.out()) == S_OK && size.type() == VT_I4 && size.value().lVal == 1,
+                               L"Size of " + path);
+                 walker.Expect(entry->get_Modified(&modified) == S_OK && modified > 0, L"Modified of " + path);
+                 seen.push_back(path);
+                 under_way = round;
+                 if (leave_early && seen.size() == 10) break;
+               }
+               entries.Reset();  // Exit For: the walk ends here
+               VARIANT_BOOL was_cancelled = VARIANT_FALSE, was_finished = VARIANT_FALSE;
+               double files_found = -1;
+               walker.Expect(results->get_Cancelled(&was_cancelled) == S_OK &&
+                                 results->get_Finished(&was_finished) == S_OK &&
+                                 results->get_FilesFound(&files_found) == S_OK,
+                             L"the results' counts failed");
+               walker.Expect(files_found == static_cast<double>(seen.size()),
+                             L"FilesFound " + std::to_wstring(files_found));
+               seen = Sorted(std::move(seen));
+               const bool whole = seen == every_file || (each.other == Other::kSameScan && seen == first_files);
+               if (was_cancelled || (leave_early && seen.size() == 10)) {
+                 walker.Expect(was_finished == VARIANT_FALSE, L"a walk cut short is not Finished");
+                 walker.Expect(std::includes(every_file.begin(), every_file.end(), seen.begin(), seen.end()),
+                               L"a walk cut short: " + Summary(seen));
+                 ++(was_cancelled ? cancelled : left);
+               } else {
+                 walker.Expect(was_finished == VARIANT_TRUE && whole, L"a whole walk: " + Summary(seen));
+                 ++finished;
+               }
+             }
+             walking = false;
+           });
+         },
+         [&] {
+           AsHostThread([&] {
+             int last_cancelled = -1;
+             for (long n = 0; walking; ++n, ++progress) {
+               if (each.other == Other::kTricksOfTheSameThread) {
+                 Variant path(root), result;
+                 other.Expect(tricks->DirScanRecursive(path.get(), result.out()) == S_OK, L"DirScanRecursive failed");
+                 const std::vector<std::wstring> listed = Sorted(DirList(tricks.Get()));
+                 other.Expect(listed == dirs_, L"DirList: " + Summary(listed));
+                 other.Expect(tricks->CleanDirList(result.out()) == S_OK, L"CleanDirList failed");
+                 continue;
+               }
+               // Connected while the walk raises Progress, up to the next round.
+               Connection connected(scan.Get(), passing.Get(), kIidScanEvents);
+               other.Expect(connected.advise_result() == S_OK, L"Advise failed");
+               const std::wstring filter = n % 2 ? L"f0.txt" : L"*";
+               Variant written(filter);
+               Bstr read;
+               other.Expect(scan->put_Filter(written.get()) == S_OK && scan->get_Filter(read.out()) == S_OK &&
+                                TextOf(read) == filter,
+                            L"Filter " + TextOf(read));
+               long kind = 0;
+               other.Expect(
+                   scan->put_Kind(Long(4).get()) == HRESULT(0x800A0005) && scan->get_Kind(&kind) == S_OK && kind == 1,
+                   L"Kind " + std::to_wstring(kind));
+               short number = -1;
+               other.Expect(scan->get_ErrorNum(&number) == S_OK && number == 0, L"ErrorNum " + std::to_wstring(number));
+               ComPtr<IDispatch> last;
+               ComPtr<IScanResultsLayout> last_results;
+               double exported = -1;
+               other.Expect(scan->get_LastResults(&last) == S_OK && last &&
+                                SUCCEEDED(last->QueryInterface(kIidScanResults, &last_results)) &&
+                                last_results->get_FilesFound(&exported) == S_OK &&
+                                exported == static_cast<double>(files_.size()),
+                            L"LastResults.FilesFound " + std::to_wstring(exported));
+               const int round = under_way;
+               if (round % 3 == 0 && round != last_cancelled) {
+                 other.Expect(scan->Cancel() == S_OK, L"Cancel failed");
+                 last_cancelled = round;
+                 ++cancels;
+               }
+             }
+           });
+         }},
+        progress, kStallSeconds, each.name);
+
+    EXPECT_EQ(0, walker.wrong) << "first: " << testing::PrintToString(walker.first_wrong);
+    EXPECT_EQ(0, other.wrong) << "first: " << testing::PrintToString(other.first_wrong);
+    EXPECT_EQ(0, wrong_nested_answers);
+    for (const ComPtr<ScanSink>& each_sink : {sink, passing}) {
+      EXPECT_EQ(0, each_sink->other_calls);
+      EXPECT_TRUE(each_sink->failures.empty());
+    }
+    EXPECT_EQ(kScanRounds, finished + cancelled + left);
+    EXPECT_GT(finished, 0);
+    if (each.other == Other::kSameScan) {
+      EXPECT_GT(cancelled, 0) << cancels << " cancels";
     }
   }
 }

@@ -1,10 +1,11 @@
-// Creating the two classes, the class objects and the library's unload answer.
+// Creating the classes, the class objects and the library's unload answer.
 #include <gtest/gtest.h>
 
 #include <ocidl.h>
 
 #include "com_support.h"
 #include "library.h"
+#include "scan_layout.h"
 
 namespace e2e {
 namespace {
@@ -16,7 +17,8 @@ TEST(Creation, ByProgIdAndByClassId) {
     IID iid;
   };
   for (const Case& c : {Case{L"Pallwick.Tricks", kClsidTricks, kIidTricks},
-                        Case{L"Pallwick.ItemDesc", kClsidItemDesc, kIidItemDesc}}) {
+                        Case{L"Pallwick.ItemDesc", kClsidItemDesc, kIidItemDesc},
+                        Case{L"Pallwick.Scan", kClsidScan, kIidScan}}) {
     SCOPED_TRACE(testing::Message() << c.prog_id);
     CLSID found{};
     ASSERT_EQ(S_OK, CLSIDFromProgID(c.prog_id, &found));
@@ -29,26 +31,58 @@ TEST(Creation, ByProgIdAndByClassId) {
   }
 }
 
-TEST(Creation, TricksIsConnectableAndDescribesItsClass) {
-  ComPtr<ITricksLayout> tricks = NewTricks();
-  ASSERT_TRUE(tricks);
-  ComPtr<IConnectionPointContainer> container;
-  EXPECT_EQ(S_OK, tricks.As(&container));
-  ComPtr<ISupportErrorInfo> error_info;
-  ASSERT_EQ(S_OK, tricks.As(&error_info));
-  EXPECT_EQ(S_OK, error_info->InterfaceSupportsErrorInfo(kIidTricks));
+// What the script hosts' event binding (VBA WithEvents, WScript.ConnectObject) asks of an object: its
+// class description, whose default source interface is the one its connection point takes.
+TEST(Creation, TricksAndScanAreConnectableAndDescribeTheirClasses) {
+  struct Case {
+    const char* name;
+    CLSID clsid;
+    IID iid;
+    IID events;
+  };
+  for (const Case& c : {Case{"Tricks", kClsidTricks, kIidTricks, kIidTricksEvents},
+                        Case{"Scan", kClsidScan, kIidScan, kIidScanEvents}}) {
+    SCOPED_TRACE(c.name);
+    ComPtr<IUnknown> object;
+    ASSERT_EQ(S_OK, CoCreateInstance(c.clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object));
+    ComPtr<IConnectionPointContainer> container;
+    ASSERT_EQ(S_OK, object.As(&container));
+    ComPtr<IConnectionPoint> point;
+    EXPECT_EQ(S_OK, container->FindConnectionPoint(c.events, &point));
+    ComPtr<ISupportErrorInfo> error_info;
+    ASSERT_EQ(S_OK, object.As(&error_info));
+    EXPECT_EQ(S_OK, error_info->InterfaceSupportsErrorInfo(c.iid));
 
-  ComPtr<IProvideClassInfo2> class_info;
-  ASSERT_EQ(S_OK, tricks.As(&class_info));
-  GUID source{};
-  EXPECT_EQ(S_OK, class_info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source));
-  EXPECT_TRUE(IsEqualGUID(kIidTricksEvents, source));
-  ComPtr<ITypeInfo> coclass;
-  ASSERT_EQ(S_OK, class_info->GetClassInfo(&coclass));
-  TYPEATTR* attributes = nullptr;
-  ASSERT_EQ(S_OK, coclass->GetTypeAttr(&attributes));
-  EXPECT_TRUE(IsEqualGUID(kClsidTricks, attributes->guid));
-  coclass->ReleaseTypeAttr(attributes);
+    ComPtr<IProvideClassInfo2> class_info;
+    ASSERT_EQ(S_OK, object.As(&class_info));
+    GUID source{};
+    EXPECT_EQ(S_OK, class_info->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source));
+    EXPECT_TRUE(IsEqualGUID(c.events, source));
+    ComPtr<ITypeInfo> coclass;
+    ASSERT_EQ(S_OK, class_info->GetClassInfo(&coclass));
+    TYPEATTR* attributes = nullptr;
+    ASSERT_EQ(S_OK, coclass->GetTypeAttr(&attributes));
+    EXPECT_TRUE(IsEqualGUID(c.clsid, attributes->guid));
+    const WORD implemented = attributes->cImplTypes;
+    coclass->ReleaseTypeAttr(attributes);
+    int default_sources = 0;
+    for (UINT i = 0; i < implemented; ++i) {
+      INT flags = 0;
+      HREFTYPE reference = 0;
+      ComPtr<ITypeInfo> interface_info;
+      ASSERT_EQ(S_OK, coclass->GetImplTypeFlags(i, &flags));
+      if ((flags & (IMPLTYPEFLAG_FSOURCE | IMPLTYPEFLAG_FDEFAULT)) != (IMPLTYPEFLAG_FSOURCE | IMPLTYPEFLAG_FDEFAULT))
+        continue;
+      ++default_sources;
+      ASSERT_EQ(S_OK, coclass->GetRefTypeOfImplType(i, &reference));
+      ASSERT_EQ(S_OK, coclass->GetRefTypeInfo(reference, &interface_info));
+      TYPEATTR* source_attributes = nullptr;
+      ASSERT_EQ(S_OK, interface_info->GetTypeAttr(&source_attributes));
+      EXPECT_TRUE(IsEqualGUID(c.events, source_attributes->guid));
+      interface_info->ReleaseTypeAttr(source_attributes);
+    }
+    EXPECT_EQ(1, default_sources);
+  }
 }
 
 TEST(Creation, EachCreationIsAnIndependentObject) {
@@ -72,11 +106,11 @@ TEST(Exports, SitAtTheirOrdinals) {
   }
 }
 
-TEST(Exports, ClassObjectOnlyForTheTwoClasses) {
+TEST(Exports, ClassObjectOnlyForTheCreatableClasses) {
   Library library(DllPath());
   auto get_class_object = library.Export<GetClassObjectFunction>("DllGetClassObject");
   ASSERT_TRUE(get_class_object);
-  for (const CLSID& clsid : {kClsidTricks, kClsidItemDesc}) {
+  for (const CLSID& clsid : {kClsidTricks, kClsidItemDesc, kClsidScan}) {
     ComPtr<IClassFactory> factory;
     EXPECT_EQ(S_OK, get_class_object(clsid, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())));
   }

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "client_objects.h"
 #include "library.h"
-#include "scan_layout.h"
+#include "scan_calls.h"
 #include "support/temp_tree.h"
 
 namespace e2e {
@@ -20,61 +19,6 @@ using pallwick::Text;
 using Tree = pallwick::win32::testing::TempTree;
 
 std::wstring Wide(const Text& text) { return std::wstring(text.begin(), text.end()); }
-
-Variant Long(long value) {
-  Variant v;
-  V_VT(v.get()) = VT_I4;
-  V_I4(v.get()) = value;
-  return v;
-}
-
-Variant Boolean(bool value) {
-  Variant v;
-  V_VT(v.get()) = VT_BOOL;
-  V_BOOL(v.get()) = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return v;
-}
-
-ComPtr<IScanLayout> NewScan() {
-  ComPtr<IScanLayout> scan;
-  EXPECT_EQ(S_OK, CoCreateInstance(kClsidScan, nullptr, CLSCTX_INPROC_SERVER, kIidScan, &scan));
-  return scan;
-}
-
-template <class Layout>
-ComPtr<Layout> As(IUnknown* object, const IID& iid) {
-  ComPtr<Layout> layout;
-  EXPECT_EQ(S_OK, object->QueryInterface(iid, &layout));
-  return layout;
-}
-
-ComPtr<IScanResultsLayout> Find(IScanLayout* scan, const Text& root) {
-  Variant path(root);
-  ComPtr<IDispatch> results;
-  EXPECT_EQ(S_OK, scan->Find(path.get(), &results));
-  return results ? As<IScanResultsLayout>(results.Get(), kIidScanResults) : nullptr;
-}
-
-ComPtr<IEnumVARIANT> Enumeration(IScanResultsLayout* results) {
-  ComPtr<IUnknown> unknown;
-  EXPECT_EQ(S_OK, results->NewEnum(&unknown));
-  return As<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
-}
-
-// The next entry, or null at the end.
-ComPtr<IScanEntryLayout> Next(IEnumVARIANT* entries) {
-  Variant element;
-  ULONG fetched = 0;
-  if (entries->Next(1, element.out(), &fetched) != S_OK || fetched != 1) return nullptr;
-  EXPECT_EQ(VT_DISPATCH, element.type());
-  return As<IScanEntryLayout>(element.value().pdispVal, kIidScanEntry);
-}
-
-std::wstring PathOf(IScanEntryLayout* entry) {
-  Bstr path;
-  EXPECT_EQ(S_OK, entry->get_Path(path.out()));
-  return TextOf(path);
-}
 
 // The paths of a whole enumeration, relative to `root`.
 std::vector<std::wstring> Walked(IScanResultsLayout* results, const Text& root) {
@@ -197,44 +141,9 @@ TEST(ScanTable, SizeIsALongUpTo2147483647AndADoubleAbove) {
   }
 }
 
-// Records the events of __Scan; `on_progress` and `on_failure` run inside them.
-class ScanSink final : public ClientObject<IDispatch> {
- public:
-  ScanSink() : ClientObject(kIidScanEvents) {}
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
-                                   UINT*) override {
-    if (dispid == kDispidProgress && params->cArgs == 4) {
-      // Arguments arrive last first.
-      progress.push_back({params->rgvarg[3].dblVal, params->rgvarg[2].dblVal, params->rgvarg[1].dblVal,
-                          std::wstring(params->rgvarg[0].bstrVal)});
-      if (on_progress) on_progress();
-    } else if (dispid == kDispidFailure && params->cArgs == 3) {
-      failures.push_back({std::wstring(params->rgvarg[2].bstrVal), params->rgvarg[1].lVal});
-      if (on_failure) on_failure();
-    } else {
-      ++other_calls;
-    }
-    return S_OK;
-  }
-
-  struct Progress {
-    double directories, files, bytes;
-    std::wstring current;
-  };
-  struct Failure {
-    std::wstring path;
-    long number;
-  };
-  std::vector<Progress> progress;
-  std::vector<Failure> failures;
-  int other_calls = 0;
-  std::function<void()> on_progress, on_failure;
-};
-
 TEST(ScanEvents, ProgressComesAtItsIntervalAndCancelInItEndsTheWalk) {
   Tree tree;
   FillSample(tree);
-  // The reads before the first entry take less than the interval; the pause after it, more.
   for (long interval : {0L, 10L}) {
     SCOPED_TRACE(interval);
     auto scan = NewScan();
@@ -246,23 +155,26 @@ TEST(ScanEvents, ProgressComesAtItsIntervalAndCancelInItEndsTheWalk) {
     sink->on_progress = [&] { scan->Cancel(); };
     auto results = Find(scan.Get(), tree.Path());
     auto entries = Enumeration(results.Get());
-    int seen = 0;
-    // Time passes between the entries, so a Progress is due at the next one.
-    while (Next(entries.Get())) {
-      ++seen;
+    std::vector<double> sizes;
+    // More than the interval passes after each entry, so a Progress is due by the next one at the
+    // latest (before the first one too, when the reads up to it take that long).
+    while (auto entry = Next(entries.Get())) {
+      Variant size;
+      EXPECT_EQ(S_OK, entry->get_Size(size.out()));
+      sizes.push_back(size.value().lVal);
       Sleep(20);
     }
     EXPECT_EQ(0, sink->other_calls);
     if (interval == 0) {
       EXPECT_TRUE(sink->progress.empty());
-      EXPECT_EQ(4, seen);
+      EXPECT_EQ(4u, sizes.size());
       EXPECT_FALSE(Flag(&IScanResultsLayout::get_Cancelled, results.Get()));
       continue;
     }
     ASSERT_EQ(1u, sink->progress.size());
-    EXPECT_EQ(1, seen);
-    EXPECT_EQ(1, sink->progress[0].files);
-    EXPECT_EQ(7, sink->progress[0].bytes);
+    EXPECT_GE(1u, sizes.size());
+    EXPECT_EQ(double(sizes.size()), sink->progress[0].files) << "the files handed out before it";
+    EXPECT_EQ(sizes.empty() ? 0 : sizes[0], sink->progress[0].bytes);
     EXPECT_EQ(0u, sink->progress[0].current.find(Wide(tree.Path()))) << sink->progress[0].current;
     EXPECT_TRUE(Flag(&IScanResultsLayout::get_Cancelled, results.Get()));
     EXPECT_FALSE(Flag(&IScanResultsLayout::get_Finished, results.Get()));

@@ -225,7 +225,8 @@ Sub BadSettings
                 Array("Kind", 4, 5, 2), Array("Kind", 0, 5, 2), _
                 Array("Filter", "a\b", 5, "*.txt"), Array("ExcludeDirectories", "x/y", 5, ""), _
                 Array("ProgressInterval", -1, 5, 500), Array("ModifiedAfter", "not a date", 13, Empty), _
-                Array("IncludeHidden", "maybe", 13, False))
+                Array("IncludeHidden", "maybe", 13, False), Array("Sorted", "maybe", 13, False), _
+                Array("MaxDepth", 3000000000, 6, 3), Array("Kind", "x", 13, 2))
   For Each c In cases
     On Error Resume Next
     Select Case c(0)
@@ -238,6 +239,7 @@ Sub BadSettings
       Case "ProgressInterval": s.ProgressInterval = c(1)
       Case "ModifiedAfter": s.ModifiedAfter = c(1)
       Case "IncludeHidden": s.IncludeHidden = c(1)
+      Case "Sorted": s.Sorted = c(1)
     End Select
     CheckEqual c(2), Err.Number, c(0) & " = " & Show(c(1)) & " error"
     Check InStr(Err.Description, c(0) & ": ") = 1, c(0) & " = " & Show(c(1)) & " description " & Show(Err.Description)
@@ -254,6 +256,7 @@ Sub BadSettings
       Case "ProgressInterval": CheckEqual c(3), s.ProgressInterval, "ProgressInterval kept"
       Case "ModifiedAfter": CheckEqual c(3), s.ModifiedAfter, "ModifiedAfter kept"
       Case "IncludeHidden": CheckEqual c(3), s.IncludeHidden, "IncludeHidden kept"
+      Case "Sorted": CheckEqual c(3), s.Sorted, "Sorted kept"
     End Select
   Next
   CheckEqual 0, s.ErrorNum, "a refused setting is no failure of a scan"
@@ -262,6 +265,23 @@ Sub BadSettings
   CheckEqual 4, s.MaxDepth, "MaxDepth from text"
   s.IncludeHidden = 1
   CheckEqual True, s.IncludeHidden, "IncludeHidden from a number"
+End Sub
+
+' A root or a destination without a usable text fails the call itself.
+Sub BadRoots
+  Dim s, results, rows
+  Set s = CreateObject("Pallwick.Scan")
+  On Error Resume Next
+  Set results = s.Find(Null)
+  CheckEqual 94, Err.Number, "Find(Null)"
+  Err.Clear
+  Set results = s.Find(root & Chr(0) & "\A")
+  CheckEqual 52, Err.Number, "Find of a root holding a NUL"
+  Err.Clear
+  rows = s.WriteCsv(root, Null)
+  CheckEqual 94, Err.Number, "WriteCsv to Null"
+  Err.Clear
+  On Error GoTo 0
 End Sub
 
 Sub WriteCsvExports
@@ -293,6 +313,7 @@ BeginGroup "ExitForInTheMiddle" : ExitForInTheMiddle : EndGroup Err
 BeginGroup "CancelFromTheLoopBody" : CancelFromTheLoopBody : EndGroup Err
 BeginGroup "MissingRoot" : MissingRoot : EndGroup Err
 BeginGroup "BadSettings" : BadSettings : EndGroup Err
+BeginGroup "BadRoots" : BadRoots : EndGroup Err
 BeginGroup "WriteCsvExports" : WriteCsvExports : EndGroup Err
 On Error GoTo 0
 RemoveTree root
