@@ -20,14 +20,6 @@ using Tree = pallwick::win32::testing::TempTree;
 
 std::wstring Wide(const Text& text) { return std::wstring(text.begin(), text.end()); }
 
-// The paths of a whole enumeration, relative to `root`.
-std::vector<std::wstring> Walked(IScanResultsLayout* results, const Text& root) {
-  std::vector<std::wstring> paths;
-  auto entries = Enumeration(results);
-  while (auto entry = Next(entries.Get())) paths.push_back(PathOf(entry.Get()).substr(root.size() + 1));
-  return paths;
-}
-
 bool Flag(HRESULT (STDMETHODCALLTYPE IScanResultsLayout::*get)(VARIANT_BOOL*), IScanResultsLayout* results) {
   VARIANT_BOOL value = 7;
   EXPECT_EQ(S_OK, (results->*get)(&value));
@@ -199,7 +191,9 @@ TEST(ScanEvents, AFailureIsRaisedRecordedAndCancelInItStopsTheRest) {
   while (auto entry = Next(entries.Get())) {
     paths.push_back(PathOf(entry.Get()));
     // B is listed with the root; gone before the walk comes to it, it cannot be read.
-    if (paths.size() == 1) ASSERT_TRUE(RemoveDirectoryW(Wide(tree.Path(u"B")).c_str()));
+    if (paths.size() == 1) {
+      ASSERT_TRUE(RemoveDirectoryW(Wide(tree.Path(u"B")).c_str()));
+    }
   }
   ASSERT_EQ(1u, sink->failures.size());
   EXPECT_EQ(Wide(tree.Path(u"B")), sink->failures[0].path);
