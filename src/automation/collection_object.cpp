@@ -139,6 +139,10 @@ Status CollectionObject::AddListedPath(const Text& directory, const Text& name) 
   ReentrantLock::Held held(calls_);
   return items_.AddListedPath(directory, name);
 }
+Status CollectionObject::AddPathKeyedByItself(const Text& path) {
+  ReentrantLock::Held held(calls_);
+  return items_.AddPathKeyedByItself(path);
+}
 Outcome<Value> CollectionObject::Item(std::int32_t position) {
   ReentrantLock::Held held(calls_);
   return items_.Item(position);

@@ -39,6 +39,7 @@ class CollectionObject final
 
   Status Add(Value item, const std::optional<Text>& key) override;
   Status AddListedPath(const Text& directory, const Text& name) override;
+  Status AddPathKeyedByItself(const Text& path) override;
   Outcome<Value> Item(std::int32_t position) override;
   Outcome<std::int32_t> Count() override;
   Status Remove(std::int32_t position) override;

@@ -3,7 +3,7 @@
 namespace pallwick {
 
 void AddKeyedPath(Tricks& tricks, Collection& list, const Text& path) {
-  Status added = list.Add(Value(path), path);
+  Status added = list.AddPathKeyedByItself(path);
   if (!added) tricks.Record(added.error());
 }
 

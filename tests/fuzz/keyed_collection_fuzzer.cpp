@@ -1,7 +1,8 @@
 // The keyed collection against a plain vector: operations decoded from the input (Insert with
 // Before or After by position or key, Get, Erase by position and by key, the Collection port's Add,
-// Item, Remove and Count, the listings' AddListedPath among them, and bulk appends that cross the
-// collection's internal blocks), each compared with what the vector says should happen.
+// Item, Remove and Count, the listings' AddListedPath and the walk's AddPathKeyedByItself among them,
+// and bulk appends that cross the collection's internal blocks), each compared with what the vector
+// says should happen.
 
 #include <optional>
 #include <vector>
@@ -47,7 +48,7 @@ class Run {
   explicit Run(FuzzedDataProvider& data) : data_(data) {}
 
   void Step() {
-    switch (data_.ConsumeIntegralInRange<int>(0, 8)) {
+    switch (data_.ConsumeIntegralInRange<int>(0, 9)) {
       case 0: Insert(); break;
       case 1: Get(); break;
       case 2: Erase(); break;
@@ -56,6 +57,7 @@ class Run {
       case 5: RemoveThroughPort(); break;
       case 6: BulkAppend(); break;
       case 7: AddListedPaths(); break;
+      case 8: AddPathsKeyedByThemselves(); break;
       default: EmptyFromTheFront(); break;
     }
     fuzz::Require(list_.Size() == static_cast<std::int32_t>(model_.elements.size()), "Size is the model's");
@@ -210,6 +212,30 @@ class Run {
       const Text name = stem.substr(0, (stem.size() + i) % (stem.size() + 1));
       fuzz::Require(list_.AddListedPath(directory_, name).ok(), "a listed path always appends");
       model_.elements.push_back({Value(directory_ + u"\\" + name), std::nullopt});
+    }
+  }
+
+  // A walk's run: each path below the one before or beside it, in a few short names, so that case
+  // variants of a path, and of a client's key, come up.
+  void AddPathsKeyedByThemselves() {
+    Text path = data_.ConsumeBool() ? directory_ : SmallKey();
+    const std::size_t count = data_.ConsumeIntegralInRange<std::size_t>(1, 40);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (data_.ConsumeBool()) {  // beside it, not below
+        const std::size_t up = path.rfind(u'\\');
+        path.resize(up == Text::npos ? 0 : up);
+      }
+      path += u"\\" + fuzz::NextText(data_, 2);
+      if (data_.ConsumeIntegralInRange<int>(0, 7) == 0) path = SmallKey();  // no directory to keep apart
+      const std::size_t size_before = model_.elements.size();
+      const Status status = list_.AddPathKeyedByItself(path);
+      if (model_.FindKey(path)) {
+        fuzz::Require(!status.ok(), "a path whose key is there fails");
+        RequireRefused(status, {failure::kDuplicateKey}, size_before);
+        continue;
+      }
+      fuzz::Require(status.ok(), "a new path keyed by itself appends");
+      model_.elements.push_back({Value(path), path});
     }
   }
 

@@ -100,6 +100,14 @@ void Listed(KeyedCollection& list, std::size_t count) {
 void Keyed(KeyedCollection& list, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) ASSERT_TRUE(list.Add(Value(Numbered(u"v", i)), Numbered(u"k", i)).ok());
 }
+// Paths keyed by themselves, as the walk adds them: C:\walk\d0, C:\walk\d0\d1, ...
+void Walked(KeyedCollection& list, std::size_t count) {
+  Text path = u"C:\\walk";
+  for (std::size_t i = 0; i < count; ++i) {
+    path += u"\\" + Numbered(u"d", i);
+    ASSERT_TRUE(list.AddPathKeyedByItself(path).ok());
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, RunningOutOfMemory,
@@ -132,18 +140,40 @@ INSTANTIATE_TEST_SUITE_P(
                  Keyed(l, 4);
                  ASSERT_TRUE(l.Remove(2).ok());
                },
-               [](KeyedCollection& l) { return l.Add(Value(std::int32_t{9}), Text(u"k1")); }, {u"k0", u"k1", u"k3"}}),
+               [](KeyedCollection& l) { return l.Add(Value(std::int32_t{9}), Text(u"k1")); }, {u"k0", u"k1", u"k3"}},
+        Change{"FirstPathKeyedByItself", [](KeyedCollection&) {},
+               [](KeyedCollection& l) { return l.AddPathKeyedByItself(u"C:\\dir\\first"); }, {u"c:\\DIR\\FIRST"}},
+        // Eight keys fill the smallest key table and 256 slots a block; the path's directory is new and
+        // its name needs a chunk of its own.
+        Change{"PathKeyedByItselfInANewBlockChunkDirectoryAndKeyTable",
+               [](KeyedCollection& l) {
+                 Walked(l, 8);
+                 Listed(l, 248);
+               },
+               [](KeyedCollection& l) { return l.AddPathKeyedByItself(u"D:\\other\\" + Text(200, u'n')); },
+               {u"c:\\walk\\d0", u"C:\\WALK\\D0\\D1\\D2\\D3\\D4\\D5\\D6\\D7", u"d:\\other\\" + Text(200, u'N')}},
+        // A keyed path's number and its key's slot are reused, beside a client's keys.
+        Change{"PathKeyedByItselfAfterARemoval",
+               [](KeyedCollection& l) {
+                 Walked(l, 4);
+                 Keyed(l, 4);
+                 ASSERT_TRUE(l.Erase(Text(u"C:\\walk\\d0\\d1")).ok());
+               },
+               [](KeyedCollection& l) { return l.AddPathKeyedByItself(u"C:\\Walk\\D0\\D1"); },
+               {u"c:\\walk\\d0", u"c:\\walk\\d0\\d1", u"C:\\walk\\d0\\d1\\d2", u"k3"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Removing never needs memory: a key table that would shrink keeps its size when it cannot.
 TEST(RunningOutOfMemoryWhileRemoving, NothingFails) {
   KeyedCollection list;
   Keyed(list, 300);
+  Walked(list, 300);
   Listed(list, 300);
   g_allocations_until_failure = 0;
-  for (int i = 0; i < 299; ++i) EXPECT_TRUE(list.Remove(1).ok());
+  for (int i = 0; i < 599; ++i) EXPECT_TRUE(list.Remove(1).ok());
   g_allocations_until_failure = -1;
-  EXPECT_EQ(list.Get(Text(u"K299")).value(), Value(u"v299"));
+  const Value last_walked = list.Get(1).value();
+  EXPECT_EQ(list.Get(*last_walked.AsText()).value(), last_walked) << "the path keyed by itself left is found by its key";
   EXPECT_EQ(list.Size(), 301);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -146,6 +147,67 @@ TEST(KeyedCollectionListedPaths, NamesOfAnyLengthAcrossBlocksAndChunks) {
     while (list.Size() > 0) ASSERT_TRUE(list.Remove(list.Size()).ok());
     expected.clear();
   }
+}
+
+// A path keyed by itself, as the walk adds the directories it finds, is kept as a listed path: every
+// answer is the one the same path added as a client's element keyed by its own text gives, through
+// case-folded duplicates either way, look-ups, inserts beside it, removals and adding it again.
+TEST(KeyedCollectionPathsKeyedByThemselves, AnswerAsAnElementKeyedByItsText) {
+  KeyedCollection compact;
+  KeyedCollection plain;  // the port's own way: Add(path, path)
+  std::vector<Text> keys;
+  auto add_path = [&](const Text& path) {
+    keys.push_back(path);
+    const Status kept = compact.AddPathKeyedByItself(path);
+    EXPECT_EQ(NumberOf(kept), NumberOf(plain.Collection::AddPathKeyedByItself(path))) << std::string(path.begin(), path.end());
+    return kept;
+  };
+  auto same = [&](const char* step) {
+    ASSERT_EQ(Rig::Texts(compact), Rig::Texts(plain)) << step;
+    for (const Text& key : keys)
+      for (const Text& asked : {key, FoldKeyCase(key)}) {
+        const Outcome<Value> found = compact.Get(asked);
+        const Outcome<Value> expected = plain.Get(asked);
+        ASSERT_EQ(found.ok(), expected.ok()) << step;
+        if (found.ok()) ASSERT_EQ(found.value(), expected.value()) << step;
+      }
+  };
+  // A walk in pre-order ten levels deep, deeper than the directories found again among the last used.
+  std::function<void(const Text&, int)> walk = [&](const Text& directory, int depth) {
+    for (int i = 0; i < 2 && depth < 10; ++i) {
+      const Text path = directory + u"\\" + (i ? u"Ωmega" : u"Ärger") + Numbered(u"", depth);
+      ASSERT_TRUE(add_path(path).ok());
+      walk(path, depth + 1);
+    }
+  };
+  walk(u"C:\\Top", 0);
+  same("walked");
+  EXPECT_EQ(compact.Size(), 2046);
+
+  EXPECT_EQ(NumberOf(add_path(u"c:\\TOP\\äRGER0\\ωMEGA1")), failure::kDuplicateKey) << "folded, it is there";
+  EXPECT_EQ(NumberOf(compact.Add(Value(std::int32_t{1}), Text(u"C:\\TOP\\ÄRGER0"))), failure::kDuplicateKey);
+  ASSERT_TRUE(compact.Add(Value(u"client"), Text(u"D:\\Client")).ok());
+  ASSERT_TRUE(plain.Add(Value(u"client"), Text(u"D:\\Client")).ok());
+  EXPECT_EQ(NumberOf(add_path(u"d:\\CLIENT")), failure::kDuplicateKey) << "a client's key refuses the path";
+  for (const Text path : {u"bare", u"C:\\", u"\\\\server\\share", u"\\", u"E:\\trailing\\"}) ASSERT_TRUE(add_path(path).ok());
+  same("added beside a client's element");
+
+  const auto parts = compact.ListedPathAt(2);
+  ASSERT_TRUE(parts.has_value());
+  EXPECT_EQ(Text(parts->directory) + u"\\" + Text(parts->name), u"C:\\Top\\Ärger0\\Ärger1");
+
+  for (KeyedCollection* list : {&compact, &plain}) {
+    ASSERT_TRUE(list->Insert(Value(u"before"), std::nullopt, Text(u"C:\\TOP\\ÄRGER0\\ΩMEGA1"), std::nullopt).ok());
+    ASSERT_TRUE(list->Insert(Value(u"after"), std::nullopt, std::nullopt, Text(u"c:\\")).ok());
+    ASSERT_TRUE(list->Erase(Text(u"c:\\top\\ärger0")).ok());
+    ASSERT_TRUE(list->Remove(1).ok());
+  }
+  same("inserted beside and removed");
+  EXPECT_TRUE(add_path(u"C:\\Top\\Ärger0").ok()) << "its key went with it";
+  EXPECT_EQ(NumberOf(add_path(u"c:\\top\\ärger0")), failure::kDuplicateKey);
+  same("added again");
+  while (compact.Size() > 0) ASSERT_TRUE(compact.Remove(compact.Size() / 2 + 1).ok());
+  EXPECT_TRUE(compact.AddPathKeyedByItself(u"C:\\Top\\Ärger0").ok()) << "emptied, every key is free";
 }
 
 struct FoldCase {

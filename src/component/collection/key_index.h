@@ -1,31 +1,40 @@
 #pragma once
 // The index from keys to the entries of a keyed collection: open addressing over one array of
-// (hash, entry) slots. Finding, adding and dropping a key touch one slot in the common case, and
-// dropping one compares no text, so emptying a list of a million keyed entries does not wait on the
-// memory for every removal as a table of linked nodes does.
+// (entry number, hash) slots, 8 bytes each. Finding, adding and dropping a key touch one slot in the
+// common case, and dropping one compares no text, so emptying a list of a million keyed entries does
+// not wait on the memory for every removal as a table of linked nodes does. The index holds no text:
+// whoever asks says whether an entry with the right hash has the key sought, so an entry's key may be
+// kept in whatever form suits it.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <new>
+#include <optional>
+#include <string_view>
 #include <vector>
-
-#include "component/base/outcome.h"
 
 namespace pallwick {
 
-// Entry holds its key, already folded, as `std::optional<Text> key`; the index keeps only pointers,
-// and an entry stays where it is while it is indexed.
-template <class Entry>
 class KeyIndex {
  public:
-  // The entry whose key is `key`, or null.
-  Entry* Find(const Text& key) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t hash = HashOf(key);
+  // Entry numbers are below this.
+  static constexpr std::uint32_t kNumberLimit = std::numeric_limits<std::uint32_t>::max() - 1;
+
+  // The hash of a key, already folded.
+  static std::uint32_t HashOf(std::u16string_view key) {
+    return static_cast<std::uint32_t>(std::hash<std::u16string_view>{}(key));
+  }
+
+  // The number of the entry whose key hashes to `hash` and for which `is_key(number)` holds, or nothing.
+  template <class IsKey>
+  std::optional<std::uint32_t> Find(std::uint32_t hash, IsKey is_key) const {
+    if (slots_.empty()) return std::nullopt;
     for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
       const Slot& slot = slots_[i];
-      if (slot.IsFree()) return nullptr;
-      if (slot.entry && slot.hash == hash && *slot.entry->key == key) return slot.entry;
+      if (slot.IsFree()) return std::nullopt;
+      if (slot.hash == hash && slot.number < kNumberLimit && is_key(slot.number)) return slot.number;
     }
   }
 
@@ -34,19 +43,21 @@ class KeyIndex {
     if (2 * (live_ + erased_ + 1) > slots_.size()) Rebuild();
   }
 
-  // Indexes `entry`, whose key must not be indexed yet; throws nothing after MakeRoom.
-  void Add(Entry* entry) {
+  // Indexes the entry `number`, whose key hashes to `hash` and is not indexed yet; throws nothing
+  // after MakeRoom.
+  void Add(std::uint32_t number, std::uint32_t hash) {
     MakeRoom();
-    Place(entry, HashOf(*entry->key));
+    Place(Slot{number, hash});
     ++live_;
   }
 
-  // Forgets `entry`; nothing when it is not indexed. Throws nothing.
-  void Drop(const Entry* entry) {
+  // Forgets the entry `number`, whose key hashes to `hash`; nothing when it is not indexed. Throws
+  // nothing.
+  void Drop(std::uint32_t number, std::uint32_t hash) {
     if (slots_.empty()) return;
-    for (std::size_t i = HashOf(*entry->key) & Mask(); !slots_[i].IsFree(); i = (i + 1) & Mask()) {
-      if (slots_[i].entry != entry) continue;
-      slots_[i] = Slot{nullptr, kErased};
+    for (std::size_t i = hash & Mask(); !slots_[i].IsFree(); i = (i + 1) & Mask()) {
+      if (slots_[i].number != number) continue;
+      slots_[i] = Slot{kErased, 0};
       --live_;
       ++erased_;
       // An emptied list gives its table back; when memory is too short for the smaller table, the
@@ -65,21 +76,20 @@ class KeyIndex {
   // A free slot ends every search; an erased one is passed over. At most half of the slots are in
   // use or erased, so a search always meets a free one.
   static constexpr std::size_t kSmallest = 16;
-  static constexpr std::size_t kFree = 0;
-  static constexpr std::size_t kErased = 1;
+  static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t kErased = kNumberLimit;
   struct Slot {
-    Entry* entry = nullptr;
-    std::size_t hash = kFree;  // of the entry's key; kFree or kErased when there is no entry
-    bool IsFree() const { return entry == nullptr && hash == kFree; }
+    std::uint32_t number = kFree;  // or kFree, or kErased
+    std::uint32_t hash = 0;
+    bool IsFree() const { return number == kFree; }
   };
 
-  static std::size_t HashOf(const Text& key) { return std::hash<Text>{}(key); }
   std::size_t Mask() const { return slots_.size() - 1; }
 
-  void Place(Entry* entry, std::size_t hash) {
-    std::size_t i = hash & Mask();
-    while (slots_[i].entry || slots_[i].hash == kErased) i = (i + 1) & Mask();
-    slots_[i] = Slot{entry, hash};
+  void Place(Slot slot) {
+    std::size_t i = slot.hash & Mask();
+    while (!slots_[i].IsFree()) i = (i + 1) & Mask();
+    slots_[i] = slot;
   }
 
   // Grows or shrinks to at most a third in use, dropping the erased slots.
@@ -90,7 +100,7 @@ class KeyIndex {
     old.swap(slots_);
     erased_ = 0;
     for (const Slot& slot : old)
-      if (slot.entry) Place(slot.entry, slot.hash);
+      if (slot.number < kNumberLimit) Place(slot);
   }
 
   std::vector<Slot> slots_;

@@ -7,6 +7,7 @@
 #include "component/base/failures.h"
 #include "component/collection/key_index.h"
 #include "component/collection/listed_paths.h"
+#include "component/collection/numbered.h"
 #include "component/collection/room.h"
 #include "component/names/case_folding.h"
 
@@ -19,6 +20,18 @@ namespace {
 // one and so the only one to update.
 constexpr std::size_t kBlock = 256;
 
+// Whether directory + "\" + name folds to `folded`.
+bool FoldsTo(const ListedPaths::Parts& parts, std::u16string_view folded) {
+  const std::size_t split = parts.directory.size();
+  if (folded.size() != split + 1 + parts.name.size() || folded[split] != u'\\') return false;
+  auto same = [](std::u16string_view text, std::u16string_view folded_text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (FoldKeyLetter(text[i]) != folded_text[i]) return false;
+    return true;
+  };
+  return same(parts.directory, folded) && same(parts.name, folded.substr(split + 1));
+}
+
 }  // namespace
 
 struct KeyedCollection::Impl {
@@ -28,12 +41,22 @@ struct KeyedCollection::Impl {
     Value value;
     std::optional<Text> key;  // folded
     Block* block = nullptr;
-    std::uint32_t number = 0;  // its place in `elements`
   };
-  // A listed path (ListedPaths::Entry), or, with kElement as its directory, the element numbered
-  // `name`.
+  // A listed path keyed by itself: its key is its text, folded when compared.
+  struct KeyedPath {
+    ListedPaths::Entry path;
+    Block* block;
+    std::uint32_t hash;  // of the key
+  };
+  // A listed path (ListedPaths::Entry), or, with kElement or kKeyedPath as its directory, the element
+  // or keyed path numbered `name`.
   using Slot = ListedPaths::Entry;
   static constexpr std::uint32_t kElement = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t kKeyedPath = kElement - 1;
+  static_assert(kKeyedPath >= ListedPaths::kDirectoryLimit);
+  // The key index numbers an element as it is numbered, a keyed path with kKeyedBit added.
+  static constexpr std::uint32_t kKeyedBit = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kNumbers = KeyIndex::kNumberLimit - kKeyedBit;  // in each table
   struct Block {
     std::vector<Slot> slots;
     std::size_t index = 0;  // 0-based place among the blocks
@@ -41,10 +64,10 @@ struct KeyedCollection::Impl {
 
   std::vector<std::unique_ptr<Block>> blocks;
   std::vector<std::size_t> fenwick{0};  // 1-based over blocks
-  std::vector<std::unique_ptr<Element>> elements;  // null where an element was removed
-  std::vector<std::uint32_t> free_numbers;         // of those places
+  Numbered<std::unique_ptr<Element>> elements;  // null where an element was removed
+  Numbered<KeyedPath> keyed_paths;
   ListedPaths paths;
-  KeyIndex<Element> keys;
+  KeyIndex keys;
   std::size_t count = 0;
   std::size_t empty_blocks = 0;  // emptied blocks are dropped in one go, not one rebuild each
 
@@ -78,36 +101,45 @@ struct KeyedCollection::Impl {
       }
     return {blocks[node].get(), at};
   }
-  std::size_t PositionOf(const Element* element) const {
-    const Block& block = *element->block;
+  // The 0-based position of `slot`, which `block` holds.
+  std::size_t PositionOf(Slot slot, const Block& block) const {
     std::size_t within = 0;
-    while (block.slots[within].directory != kElement || block.slots[within].name != element->number) ++within;
+    while (block.slots[within].directory != slot.directory || block.slots[within].name != slot.name) ++within;
     return Before(block.index) + within;
   }
   static bool IsElement(Slot slot) { return slot.directory == kElement; }
+  static bool IsKeyedPath(Slot slot) { return slot.directory == kKeyedPath; }
   Element& ElementOf(Slot slot) const { return *elements[slot.name]; }
+  // Where the path a slot stands for lies, when it is a listed path, keyed or not.
+  std::optional<ListedPaths::Entry> ListedPathOf(Slot slot) const {
+    if (IsElement(slot)) return std::nullopt;
+    return IsKeyedPath(slot) ? keyed_paths[slot.name].path : slot;
+  }
+
+  // ---- keys ----
+  // The key index's number for a slot, and back.
+  static std::uint32_t KeyNumberOf(Slot slot) { return IsKeyedPath(slot) ? slot.name | kKeyedBit : slot.name; }
+  static Slot SlotOf(std::uint32_t key_number) {
+    if (key_number & kKeyedBit) return Slot{kKeyedPath, key_number & ~kKeyedBit};
+    return Slot{kElement, key_number};
+  }
+  // The slot whose key is `folded`, or nothing.
+  std::optional<Slot> FindKey(const Text& folded, std::uint32_t hash) const {
+    const std::optional<std::uint32_t> found = keys.Find(hash, [&](std::uint32_t key_number) {
+      const Slot slot = SlotOf(key_number);
+      if (IsElement(slot)) return *ElementOf(slot).key == folded;
+      return FoldsTo(paths.PartsOf(keyed_paths[slot.name].path), folded);
+    });
+    if (!found) return std::nullopt;
+    return SlotOf(*found);
+  }
+  const Block& BlockOf(Slot slot) const {
+    return IsElement(slot) ? *ElementOf(slot).block : *keyed_paths[slot.name].block;
+  }
 
   // ---- changes ----
   // Each change makes room for itself first and then changes what it must, which throws nothing, so
   // memory running out in one leaves the collection as it was.
-
-  // A place in `elements` for `element`, taken by Place.
-  std::uint32_t ReserveNumber() {
-    if (!free_numbers.empty()) return free_numbers.back();
-    if (elements.size() >= kElement) throw std::bad_alloc();
-    RoomFor(elements, elements.size() + 1);
-    return static_cast<std::uint32_t>(elements.size());
-  }
-  Slot Place(std::unique_ptr<Element> element, std::uint32_t number) {
-    element->number = number;
-    if (!free_numbers.empty() && free_numbers.back() == number) {
-      free_numbers.pop_back();
-      elements[number] = std::move(element);
-    } else {
-      elements.push_back(std::move(element));
-    }
-    return Slot{kElement, number};
-  }
 
   // Room for one more slot at the 0-based position `at`, and what InsertAt then needs.
   void MakeRoom(std::size_t at) {
@@ -160,8 +192,9 @@ struct KeyedCollection::Impl {
     blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(block->index) + 1, std::move(second));
     Rebuild();
   }
-  void Attach(Slot slot, Block& block) const {
+  void Attach(Slot slot, Block& block) {
     if (IsElement(slot)) ElementOf(slot).block = &block;
+    if (IsKeyedPath(slot)) keyed_paths[slot.name].block = &block;
   }
 
   // A removed element's value may be a client's object, whose release runs client code: it goes
@@ -171,6 +204,7 @@ struct KeyedCollection::Impl {
     auto [block, within] = Find(at);
     auto doomed = block->slots.begin() + static_cast<std::ptrdiff_t>(within);
     if (IsElement(*doomed)) gone = Forget(*doomed);
+    if (IsKeyedPath(*doomed)) keys.Drop(KeyNumberOf(*doomed), keyed_paths.Take(doomed->name).hash);
     block->slots.erase(doomed);
     --count;
     Grow(block->index, -1);
@@ -182,13 +216,8 @@ struct KeyedCollection::Impl {
     Rebuild();
   }
   std::unique_ptr<Element> Forget(Slot slot) {
-    std::unique_ptr<Element> gone = std::move(elements[slot.name]);
-    if (gone->key) keys.Drop(gone.get());
-    // A number that cannot be noted for reuse is left unused: removing needs no memory.
-    try {
-      free_numbers.push_back(slot.name);
-    } catch (const std::bad_alloc&) {
-    }
+    std::unique_ptr<Element> gone = elements.Take(slot.name);
+    if (gone->key) keys.Drop(slot.name, KeyIndex::HashOf(*gone->key));
     return gone;
   }
   // An empty list gives back its paths' arena and its tables.
@@ -196,9 +225,8 @@ struct KeyedCollection::Impl {
     std::vector<std::unique_ptr<Block>> gone_blocks;
     gone_blocks.swap(blocks);
     fenwick = {0};
-    std::vector<std::unique_ptr<Element>> gone_elements;
-    gone_elements.swap(elements);
-    free_numbers = {};
+    elements.Clear();
+    keyed_paths.Clear();
     paths.Clear();
     empty_blocks = 0;
   }
@@ -209,16 +237,17 @@ struct KeyedCollection::Impl {
       if (*position < 1 || static_cast<std::size_t>(*position) > count) return Failure(failure::kSubscriptOutOfRange);
       return static_cast<std::size_t>(*position - 1);
     }
-    const Element* found = keys.Find(FoldKeyCase(std::get<Text>(index)));
+    const Text folded = FoldKeyCase(std::get<Text>(index));
+    const std::optional<Slot> found = FindKey(folded, KeyIndex::HashOf(folded));
     if (!found) return Failure(failure::kInvalidArgument);
-    return PositionOf(found);
+    return PositionOf(*found, BlockOf(*found));
   }
 
   Value ValueAt(std::size_t at) const {
     auto [block, within] = Find(at);
     const Slot slot = block->slots[within];
-    if (IsElement(slot)) return ElementOf(slot).value;
-    return Value(paths.PathOf(slot));
+    if (const std::optional<ListedPaths::Entry> path = ListedPathOf(slot)) return Value(paths.PathOf(*path));
+    return ElementOf(slot).value;
   }
 
   std::unique_ptr<Block> spare;  // the second half of a block that splits, made before the split
@@ -239,16 +268,19 @@ Status KeyedCollection::Insert(Value item, const std::optional<Text>& key,
   }
   auto element = std::make_unique<Impl::Element>();
   element->value = std::move(item);
+  std::uint32_t hash = 0;
   if (key) {
     element->key = FoldKeyCase(*key);
-    if (impl_->keys.Find(*element->key)) return Failure(failure::kDuplicateKey);
+    hash = KeyIndex::HashOf(*element->key);
+    if (impl_->FindKey(*element->key, hash)) return Failure(failure::kDuplicateKey);
     impl_->keys.MakeRoom();
   }
-  const std::uint32_t number = impl_->ReserveNumber();
+  const std::uint32_t number = impl_->elements.Reserve(Impl::kNumbers);
   impl_->MakeRoom(at);
-  Impl::Element* placed = element.get();
-  impl_->InsertAt(at, impl_->Place(std::move(element), number));
-  if (placed->key) impl_->keys.Add(placed);
+  const bool keyed = element->key.has_value();
+  impl_->elements.Place(number, std::move(element));
+  impl_->InsertAt(at, Impl::Slot{Impl::kElement, number});
+  if (keyed) impl_->keys.Add(number, hash);
   return Succeeded();
 }
 
@@ -261,6 +293,25 @@ Status KeyedCollection::AddListedPath(const Text& directory, const Text& name) {
   return Collection::AddListedPath(directory, name);  // as an element of its own
 }
 
+Status KeyedCollection::AddPathKeyedByItself(const Text& path) {
+  const std::size_t split = path.rfind(u'\\');
+  if (split == Text::npos) return Collection::AddPathKeyedByItself(path);
+  const Text folded = FoldKeyCase(path);
+  const std::uint32_t hash = KeyIndex::HashOf(folded);
+  if (impl_->FindKey(folded, hash)) return Failure(failure::kDuplicateKey);
+  impl_->keys.MakeRoom();
+  const std::uint32_t number = impl_->keyed_paths.Reserve(Impl::kNumbers);
+  impl_->MakeRoom(impl_->count);
+  const std::u16string_view whole(path);
+  const std::optional<ListedPaths::Entry> kept = impl_->paths.Keep(whole.substr(0, split), whole.substr(split + 1));
+  if (!kept) return Collection::AddPathKeyedByItself(path);  // as an element of its own
+  impl_->keyed_paths.Place(number, Impl::KeyedPath{*kept, nullptr, hash});
+  const Impl::Slot slot{Impl::kKeyedPath, number};
+  impl_->InsertAt(impl_->count, slot);
+  impl_->keys.Add(Impl::KeyNumberOf(slot), hash);
+  return Succeeded();
+}
+
 Outcome<Value> KeyedCollection::Get(const CollectionIndex& index) const {
   Outcome<std::size_t> at = impl_->Locate(index);
   if (!at) return at.error();
@@ -270,9 +321,9 @@ Outcome<Value> KeyedCollection::Get(const CollectionIndex& index) const {
 std::optional<ListedPaths::Parts> KeyedCollection::ListedPathAt(std::int32_t position) const {
   if (position < 1 || static_cast<std::size_t>(position) > impl_->count) return std::nullopt;
   auto [block, within] = impl_->Find(static_cast<std::size_t>(position - 1));
-  const Impl::Slot slot = block->slots[within];
-  if (Impl::IsElement(slot)) return std::nullopt;
-  return impl_->paths.PartsOf(slot);
+  const std::optional<ListedPaths::Entry> path = impl_->ListedPathOf(block->slots[within]);
+  if (!path) return std::nullopt;
+  return impl_->paths.PartsOf(*path);
 }
 
 Status KeyedCollection::Erase(const CollectionIndex& index) {

@@ -2,8 +2,9 @@
 // The component's keyed collection: an ordered sequence of values numbered from 1, each optionally
 // tied to a unique text key compared without regard to letter case. Add at the end and key look-ups
 // are O(1) amortised; Item and Remove by position are O(log n), so emptying or filtering a list of a
-// million entries is not quadratic. The paths the listings add are kept compactly (listed_paths.h);
-// what a client adds is kept as it was given. Memory running out in a change (std::bad_alloc) leaves
+// million entries is not quadratic. The paths the listings add are kept compactly (listed_paths.h),
+// those keyed by themselves too, their keys folded only when compared; what a client adds is kept as
+// it was given. Memory running out in a change (std::bad_alloc) leaves
 // the collection as it was before that change.
 
 #include <cstdint>
@@ -40,6 +41,7 @@ class KeyedCollection final : public Collection {
 
   Status Add(Value item, const std::optional<Text>& key) override;
   Status AddListedPath(const Text& directory, const Text& name) override;
+  Status AddPathKeyedByItself(const Text& path) override;
   Outcome<Value> Item(std::int32_t position) override;
   Outcome<std::int32_t> Count() override;
   Status Remove(std::int32_t position) override;

@@ -7,13 +7,13 @@
 
 namespace pallwick {
 
-std::optional<ListedPaths::Entry> ListedPaths::Keep(const Text& directory, const Text& name) {
+std::optional<ListedPaths::Entry> ListedPaths::Keep(std::u16string_view directory, std::u16string_view name) {
   const std::size_t needed = name.size() + 1;  // the length, then the characters
   if (needed > kLargestChunk) return std::nullopt;
   const bool new_chunk = chunks_.empty() || used_ + needed > last_size_;
   if (new_chunk && chunks_.size() > (std::numeric_limits<std::uint32_t>::max() >> kPlaceBits)) return std::nullopt;
-  const bool new_directory = directories_.empty() || directories_.back() != directory;
-  if (new_directory && directories_.size() >= std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::optional<std::uint32_t> known = Recent(directory);
+  if (!known && directories_.size() >= kDirectoryLimit) return std::nullopt;
 
   // What may throw comes first: a new chunk, then the directory (which leaves that chunk empty, for
   // the next path, when it throws). Once both are in place nothing does.
@@ -25,13 +25,33 @@ std::optional<ListedPaths::Entry> ListedPaths::Keep(const Text& directory, const
     last_size_ = size;
     used_ = 0;
   }
-  if (new_directory) directories_.push_back(directory);
+  if (!known) {
+    directories_.emplace_back(directory);
+    known = static_cast<std::uint32_t>(directories_.size() - 1);
+  }
+  MakeRecent(*known);
   char16_t* out = chunks_.back().get() + used_;
   *out = static_cast<char16_t>(name.size());
   std::copy(name.begin(), name.end(), out + 1);
   const auto place = static_cast<std::uint32_t>(((chunks_.size() - 1) << kPlaceBits) | used_);
   used_ += needed;
-  return Entry{static_cast<std::uint32_t>(directories_.size() - 1), place};
+  return Entry{*known, place};
+}
+
+std::optional<std::uint32_t> ListedPaths::Recent(std::u16string_view directory) {
+  for (std::size_t i = 0; i < recent_count_; ++i)
+    if (directories_[recent_[i]] == directory) return recent_[i];
+  return std::nullopt;
+}
+
+void ListedPaths::MakeRecent(std::uint32_t number) {
+  if (recent_count_ > 0 && recent_[0] == number) return;
+  std::size_t from = 0;  // where it was, or the last place, which it then drops out of
+  while (from < recent_count_ && recent_[from] != number) ++from;
+  if (from == recent_count_) from = recent_count_ < kRecent ? recent_count_++ : kRecent - 1;
+  std::copy_backward(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(from),
+                     recent_.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+  recent_[0] = number;
 }
 
 ListedPaths::Parts ListedPaths::PartsOf(Entry entry) const {
@@ -54,6 +74,7 @@ void ListedPaths::Clear() {
   chunks_ = std::vector<Chunk>();
   last_size_ = 0;
   used_ = 0;
+  recent_count_ = 0;
 }
 
 }  // namespace pallwick

@@ -2,10 +2,8 @@
 
 namespace pallwick {
 
-namespace {
-
 // Lower case of a letter of the Latin, Greek and Cyrillic blocks; anything else is its own fold.
-char16_t FoldLetter(char16_t c) {
+char16_t FoldKeyLetter(char16_t c) {
   if (c < 0x80) return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c;
   // Upper and lower case in alternating pairs, the upper one at an even or odd code.
   auto pair = [c](bool upper_even) { return static_cast<char16_t>((c % 2 == 0) == upper_even ? c + 1 : c); };
@@ -30,11 +28,9 @@ char16_t FoldLetter(char16_t c) {
   return c;
 }
 
-}  // namespace
-
 Text FoldKeyCase(const Text& key) {
   Text folded(key);
-  for (char16_t& c : folded) c = FoldLetter(c);
+  for (char16_t& c : folded) c = FoldKeyLetter(c);
   return folded;
 }
 

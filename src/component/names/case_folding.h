@@ -8,6 +8,7 @@
 namespace pallwick {
 
 // Letters of the Latin, Greek and Cyrillic blocks fold to one case; anything else is its own fold.
+char16_t FoldKeyLetter(char16_t c);
 Text FoldKeyCase(const Text& key);
 
 }  // namespace pallwick

@@ -27,6 +27,10 @@ class Collection {
     path += name;
     return Add(Value(std::move(path)), std::nullopt);
   }
+  // Appends `path` tied to itself as its key, as the walk adds the directories it finds; a key
+  // already present fails (457) and adds nothing. The component's own collection keeps the path
+  // compactly, as it keeps a listed path, and folds it as a key only when comparing it.
+  virtual Status AddPathKeyedByItself(const Text& path) { return Add(Value(path), path); }
   // The element at a 1-based position; outside 1..Count fails (9).
   virtual Outcome<Value> Item(std::int32_t position) = 0;
   virtual Outcome<std::int32_t> Count() = 0;
