@@ -121,7 +121,9 @@ TEST(KeyedCollectionListedPaths, ReadAsTheirPathsAmongClientElements) {
     const Outcome<Value> item = list.Get(position);
     const bool listed = position == 2 || position == 4 || (position >= 6 && position <= 8);
     ASSERT_EQ(parts.has_value(), listed) << position;
-    if (listed) EXPECT_EQ(Text(parts->directory) + u"\\" + Text(parts->name), *item.value().AsText()) << position;
+    if (listed) {
+      EXPECT_EQ(Text(parts->directory) + u"\\" + Text(parts->name), *item.value().AsText()) << position;
+    }
   }
   ASSERT_TRUE(list.Remove(2).ok());
   ASSERT_TRUE(list.Erase(Text(u"FIVE")).ok());
@@ -169,7 +171,9 @@ TEST(KeyedCollectionPathsKeyedByThemselves, AnswerAsAnElementKeyedByItsText) {
         const Outcome<Value> found = compact.Get(asked);
         const Outcome<Value> expected = plain.Get(asked);
         ASSERT_EQ(found.ok(), expected.ok()) << step;
-        if (found.ok()) ASSERT_EQ(found.value(), expected.value()) << step;
+        if (found.ok()) {
+          ASSERT_EQ(found.value(), expected.value()) << step;
+        }
       }
   };
   // A walk in pre-order ten levels deep, deeper than the directories found again among the last used.

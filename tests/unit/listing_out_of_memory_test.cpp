@@ -65,7 +65,9 @@ TEST_P(OutOfMemory, IsRecordedOnceTheCallEndsThereAndTheListKeepsWhatCameBefore)
   EXPECT_EQ(rig.tricks.error_num, failure::kOutOfMemory);
   EXPECT_EQ(Rig::Texts(*limited), c.kept);
   for (const auto& call : rig.log.Calls())
-    if (c.never_read) EXPECT_NE(call.argument, *c.never_read) << "the call went on";
+    if (c.never_read) {
+      EXPECT_NE(call.argument, *c.never_read) << "the call went on";
+    }
 
   // The object serves the next call as usual.
   (rig.tricks.*c.limited)(nullptr);

@@ -15,6 +15,9 @@ namespace {
 
 struct PlannedRead {
   enum class Phase { Planned, Reading, Read };
+  PlannedRead(Text pattern, std::uint16_t mask, Text key)
+      : pattern(std::move(pattern)), mask(mask), key(std::move(key)) {}
+
   Text pattern;
   std::uint16_t mask;
   Text key;  // in by_key
@@ -80,7 +83,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   void Insert(PlannedReads::iterator before, const std::vector<Text>& patterns, std::uint16_t mask) {
     for (const Text& pattern : patterns) {
       PlannedReads made;
-      made.push_back(std::make_shared<PlannedRead>(PlannedRead{pattern, mask, KeyOf(pattern, mask)}));
+      made.push_back(std::make_shared<PlannedRead>(pattern, mask, KeyOf(pattern, mask)));
       const std::shared_ptr<PlannedRead>& planned = made.front();
       // A directory reached twice (through a link, say) is read ahead once, at its first place.
       if (!by_key.emplace(planned->key, planned).second) continue;
