@@ -254,7 +254,7 @@ VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},
 # The build measured beside the registered one (--baseline), its objects made from its own DLL
 # (PALLWICK_BENCH_DLL, bench/win32/late_bound.cpp), in the same rounds.
 BEFORE = "before"
-BEFORE_RUNS = {("deep", "FileScanRecursive *.*"), ("million", "FileScanRecursive *.*")}
+BEFORE_RUNS = {("deep", "FileScanRecursive *.*"), ("million", "FileScanRecursive *.*"), ("broad", "DirScanRecursive")}
 
 
 def variant_env(job):
@@ -495,17 +495,19 @@ def build_rows(jobs, arches, modes):
             rows.append((arch, f"memory: {what} during {tree} {contender} ({source})",
                          cells + [blank] * (len(modes) - 1), ", ".join(target), verdict_of(checks)))
         for tree, contender in READ_AHEAD_MEMORY_ROWS:
-            ahead = by_key.get((arch, tree, contender, "C++", False, ""))
             sequential = by_key.get((arch, tree, contender, "C++", False, "sequential"))
-            if not ahead or not sequential:
-                continue
-            grown, grown_sequential = (statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
-                                       for job in (ahead, sequential))
-            cells = [(f"+{grown / MIB:.1f} MiB", f"sequential +{grown_sequential / MIB:.1f} MiB",
-                      f"{(grown - grown_sequential) / MIB:+.1f} MiB")]
-            rows.append((arch, f"memory: C++ client peak during {tree} {contender}, read ahead (PeakWorkingSetSize)",
-                         cells + [blank] * (len(modes) - 1), f"<= +{READ_AHEAD_MEMORY_TARGET_MIB} MiB over sequential",
-                         verdict_of([grown - grown_sequential <= READ_AHEAD_MEMORY_TARGET_MIB * MIB])))
+            # The build before (--baseline) read ahead too: its line shows what the bound changed.
+            for variant, label in (("", "read ahead"), (BEFORE, "read ahead by the build before")):
+                ahead = by_key.get((arch, tree, contender, "C++", False, variant))
+                if not ahead or not sequential:
+                    continue
+                grown, grown_sequential = (statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
+                                           for job in (ahead, sequential))
+                cells = [(f"+{grown / MIB:.1f} MiB", f"sequential +{grown_sequential / MIB:.1f} MiB",
+                          f"{(grown - grown_sequential) / MIB:+.1f} MiB")]
+                rows.append((arch, f"memory: C++ client peak during {tree} {contender}, {label} (PeakWorkingSetSize)",
+                             cells + [blank] * (len(modes) - 1), f"<= +{READ_AHEAD_MEMORY_TARGET_MIB} MiB over sequential",
+                             verdict_of([grown - grown_sequential <= READ_AHEAD_MEMORY_TARGET_MIB * MIB])))
     return rows
 
 
@@ -597,7 +599,7 @@ def main():
     parser.add_argument("--timeout", type=int, default=600, help="seconds allowed for one measurement")
     parser.add_argument("--baseline", type=Path,
                         help="folder holding bench-x86 and bench-x64 builds of another commit, whose DLLs are "
-                             "measured beside the registered ones (FileScanRecursive of deep and million)")
+                             "measured beside the registered ones (FileScanRecursive of deep and million, DirScanRecursive of broad)")
     parser.add_argument("--order", type=int, default=1,
                         help="chooses the orders of the contenders, round by round (the same number, the same orders)")
     options = parser.parse_args()
