@@ -232,9 +232,13 @@ def run_job(job, server, pin_cpu, timeout, scratch):
             process.kill()
             process.wait()
     lines = [line.strip() for line in out_path.read_text().splitlines() if "=" in line]
-    if process.returncode != 0 or not lines:
+    if not lines or (process.returncode != 0 and "seconds" not in parse_fields(lines[-1])):
         raise RuntimeError(f"{' '.join(command)} failed ({process.returncode}): {err_path.read_text().strip()}")
     fields = parse_fields(lines[-1])
+    # A program that crashed after it printed its measurement (a thread of Wine's ending as the process
+    # ends, say) keeps its figure, and its row says how often that happened.
+    if process.returncode != 0:
+        fields["exit"] = process.returncode
     if job.probe:
         fields["host_idle"] = probe_peaks["idle"]
         fields["host_peak"] = probe_peaks["done"]
@@ -254,7 +258,7 @@ VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},
 # The build measured beside the registered one (--baseline), its objects made from its own DLL
 # (PALLWICK_BENCH_DLL, bench/win32/late_bound.cpp), in the same rounds.
 BEFORE = "before"
-BEFORE_RUNS = {("deep", "FileScanRecursive *.*"), ("million", "FileScanRecursive *.*")}
+BEFORE_RUNS = {("deep", "FileScanRecursive *.*"), ("million", "FileScanRecursive *.*"), ("broad", "DirScanRecursive")}
 
 
 def variant_env(job):
@@ -406,6 +410,11 @@ def wrong_result(job):
     return None if expected is None or got == expected else f"WRONG RESULT {got} (expected {expected})"
 
 
+def crashes_of(job):
+    crashed = sum(1 for sample in job.samples if "exit" in sample)
+    return f"CRASHED AFTER MEASURING in {crashed} of {len(job.samples)} runs" if crashed else None
+
+
 def verdict_of(checks):
     return ("PASS" if all(checks) else "MISS") if checks else ""
 
@@ -419,7 +428,7 @@ def build_rows(jobs, arches, modes):
         trees = [tree for tree in TREES if (arch, tree, "raw", "C++", False, "") in by_key]
         for tree in trees:
             for job in (job for job in jobs if job.arch == arch and job.tree == tree and not job.pinned):
-                cells, verdicts, wrong = [], [], None
+                cells, verdicts, wrong, crashed = [], [], None, None
                 for pinned in modes:
                     measured = by_key[job.key[:4] + (pinned, job.variant)]
                     raw_seconds = figure(by_key[(arch, tree, "raw", "C++", pinned, "")])[0]
@@ -440,6 +449,7 @@ def build_rows(jobs, arches, modes):
                             checks.append(seconds <= factor * figure(base)[0])
                     verdicts.append(verdict_of(checks))
                     wrong = wrong or wrong_result(measured)
+                    crashed = crashed or crashes_of(measured)
                 target = []
                 if job.variant == "1 ms":
                     target.append(f">= {LATENCY_TARGET:g}x faster than 1 ms sequential")
@@ -453,6 +463,7 @@ def build_rows(jobs, arches, modes):
                 if job.variant:
                     label += f" [{job.variant}]"
                 verdict = wrong or " / ".join(verdicts) if any(verdicts) or wrong else ""
+                verdict = "; ".join(part for part in (verdict, crashed) if part)
                 rows.append((arch, f"{tree}: {label}", cells, ", ".join(target), verdict))
         if (arch, "collections", "100000", "C++", False, "") in by_key:
             for step, label, check, expected in COLLECTION_STEPS:
@@ -495,17 +506,19 @@ def build_rows(jobs, arches, modes):
             rows.append((arch, f"memory: {what} during {tree} {contender} ({source})",
                          cells + [blank] * (len(modes) - 1), ", ".join(target), verdict_of(checks)))
         for tree, contender in READ_AHEAD_MEMORY_ROWS:
-            ahead = by_key.get((arch, tree, contender, "C++", False, ""))
             sequential = by_key.get((arch, tree, contender, "C++", False, "sequential"))
-            if not ahead or not sequential:
-                continue
-            grown, grown_sequential = (statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
-                                       for job in (ahead, sequential))
-            cells = [(f"+{grown / MIB:.1f} MiB", f"sequential +{grown_sequential / MIB:.1f} MiB",
-                      f"{(grown - grown_sequential) / MIB:+.1f} MiB")]
-            rows.append((arch, f"memory: C++ client peak during {tree} {contender}, read ahead (PeakWorkingSetSize)",
-                         cells + [blank] * (len(modes) - 1), f"<= +{READ_AHEAD_MEMORY_TARGET_MIB} MiB over sequential",
-                         verdict_of([grown - grown_sequential <= READ_AHEAD_MEMORY_TARGET_MIB * MIB])))
+            # The build before (--baseline) read ahead too: its line shows what the bound changed.
+            for variant, label in (("", "read ahead"), (BEFORE, "read ahead by the build before")):
+                ahead = by_key.get((arch, tree, contender, "C++", False, variant))
+                if not ahead or not sequential:
+                    continue
+                grown, grown_sequential = (statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
+                                           for job in (ahead, sequential))
+                cells = [(f"+{grown / MIB:.1f} MiB", f"sequential +{grown_sequential / MIB:.1f} MiB",
+                          f"{(grown - grown_sequential) / MIB:+.1f} MiB")]
+                rows.append((arch, f"memory: C++ client peak during {tree} {contender}, {label} (PeakWorkingSetSize)",
+                             cells + [blank] * (len(modes) - 1), f"<= +{READ_AHEAD_MEMORY_TARGET_MIB} MiB over sequential",
+                             verdict_of([grown - grown_sequential <= READ_AHEAD_MEMORY_TARGET_MIB * MIB])))
     return rows
 
 
@@ -597,7 +610,7 @@ def main():
     parser.add_argument("--timeout", type=int, default=600, help="seconds allowed for one measurement")
     parser.add_argument("--baseline", type=Path,
                         help="folder holding bench-x86 and bench-x64 builds of another commit, whose DLLs are "
-                             "measured beside the registered ones (FileScanRecursive of deep and million)")
+                             "measured beside the registered ones (FileScanRecursive of deep and million, DirScanRecursive of broad)")
     parser.add_argument("--order", type=int, default=1,
                         help="chooses the orders of the contenders, round by round (the same number, the same orders)")
     options = parser.parse_args()
@@ -652,8 +665,9 @@ def main():
           "variant": j.variant, "samples": j.samples} for j in jobs], indent=1) + "\n")
     print(f"\n{options.runs} runs of each in {time.monotonic() - started:.0f} s; "
           f"tables in {options.out / 'results.md'}")
-    # A missed target is a finding for the table; a wrong result means a figure measured nothing.
-    return 1 if any(row[-1].startswith("WRONG") for row in rows) else 0
+    # A missed target is a finding for the table; a wrong result means a figure measured nothing, and a
+    # crash is a fault to look at.
+    return 1 if any(row[-1].startswith("WRONG") or "CRASHED" in row[-1] for row in rows) else 0
 
 
 if __name__ == "__main__":
