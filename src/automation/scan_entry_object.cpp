@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "com/direct_read.h"
 #include "com/error_info.h"
 #include "platform/win32/raii.h"
 
@@ -68,6 +69,31 @@ HRESULT ScanEntryObject::Total(std::uint64_t scan::Totals::*field, VARIANT* resu
 HRESULT ScanEntryObject::get_TotalFiles(VARIANT* result) { return Total(&scan::Totals::files, result); }
 HRESULT ScanEntryObject::get_TotalBytes(VARIANT* result) { return Total(&scan::Totals::bytes, result); }
 HRESULT ScanEntryObject::get_TotalDirectories(VARIANT* result) { return Total(&scan::Totals::directories, result); }
+
+HRESULT ScanEntryObject::Read(DISPID id, VARIANT* result) {
+  using com::ReadInto;
+  switch (id) {
+    case scan_dispid::kPath: return ReadInto(this, &ScanEntryObject::get_Path, result);
+    case scan_dispid::kName: return ReadInto(this, &ScanEntryObject::get_Name, result);
+    case scan_dispid::kParent: return ReadInto(this, &ScanEntryObject::get_Parent, result);
+    case scan_dispid::kIsDirectory: return ReadInto(this, &ScanEntryObject::get_IsDirectory, result);
+    case scan_dispid::kSize: return ReadInto(this, &ScanEntryObject::get_Size, result);
+    case scan_dispid::kModified: return ReadInto(this, &ScanEntryObject::get_Modified, result);
+    case scan_dispid::kAttributes: return ReadInto(this, &ScanEntryObject::get_Attributes, result);
+    case scan_dispid::kDepth: return ReadInto(this, &ScanEntryObject::get_Depth, result);
+    case scan_dispid::kTotalFiles: return ReadInto(this, &ScanEntryObject::get_TotalFiles, result);
+    case scan_dispid::kTotalBytes: return ReadInto(this, &ScanEntryObject::get_TotalBytes, result);
+    case scan_dispid::kTotalDirectories: return ReadInto(this, &ScanEntryObject::get_TotalDirectories, result);
+    default: return DISP_E_MEMBERNOTFOUND;
+  }
+}
+
+HRESULT ScanEntryObject::Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params,
+                                VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
+  // A getter that fails is called again the standard way, which reports its failure as clients know it.
+  if (com::IsPlainRead(riid, flags, params, result) && SUCCEEDED(Read(id, result))) return S_OK;
+  return Dual::Invoke(id, riid, locale, flags, params, result, exception, argumentError);
+}
 
 HRESULT ScanFailureObject::get_Path(BSTR* result) { return CopyText(failure_.path, result); }
 HRESULT ScanFailureObject::get_Number(long* result) { return Copy(failure_.error.number, result); }

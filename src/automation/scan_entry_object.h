@@ -24,9 +24,14 @@ class ScanEntryObject final : public com::ComObject<ScanEntryObject, com::DualIn
   HRESULT STDMETHODCALLTYPE get_TotalFiles(VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE get_TotalBytes(VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE get_TotalDirectories(VARIANT* result) override;
+  // A plain read of a property calls its getter straight; any other call goes through the type library.
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params,
+                                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
  private:
   ~ScanEntryObject() override = default;
+  // DISP_E_MEMBERNOTFOUND for a DISPID that is not one of the entry's properties.
+  HRESULT Read(DISPID id, VARIANT* result);
   // One of the totals, Empty where the entry has none (a file, or no directory totals).
   HRESULT Total(double scan::Totals::*field, VARIANT* result);
   HRESULT Total(std::uint64_t scan::Totals::*field, VARIANT* result);
