@@ -149,12 +149,14 @@ TEST(ScanEvents, ProgressComesAtItsIntervalAndCancelInItEndsTheWalk) {
     auto entries = Enumeration(results.Get());
     std::vector<double> sizes;
     // More than the interval passes after each entry, so a Progress is due by the next one at the
-    // latest (before the first one too, when the reads up to it take that long).
+    // latest (before the first one too, when the reads up to it take that long). Passing is judged by
+    // the tick count the walk reads, which Wine may leave unchanged for longer than a sleep on a busy
+    // machine.
     while (auto entry = Next(entries.Get())) {
       Variant size;
       EXPECT_EQ(S_OK, entry->get_Size(size.out()));
       sizes.push_back(size.value().lVal);
-      Sleep(20);
+      for (const ULONGLONG from = GetTickCount64(); GetTickCount64() - from <= 20;) Sleep(5);
     }
     EXPECT_EQ(0, sink->other_calls);
     if (interval == 0) {
