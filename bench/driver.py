@@ -249,7 +249,7 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
-# The DLL's bench switches (src/automation/module.cpp): listings read one at a time, as before read-ahead,
+# The DLL's bench switches (src/automation/shared/module.cpp): listings read one at a time, as before read-ahead,
 # and a fixed wait before every directory listing in our reader, outside the platform's lock (the model
 # of a share, where each directory costs a round trip).
 VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},

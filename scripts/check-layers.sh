@@ -1,6 +1,6 @@
 #!/bin/bash
 # Dependencies point one way (docs/design.md, "Layers"): automation -> com, listing, items, scan ->
-# component, with the Win32 adapter beside them; inside the core, tricks -> files -> collection ->
+# component, inside automation module -> scan -> tricks -> shared, with the Win32 adapter beside them; inside the core, tricks -> files -> collection ->
 # names -> ports -> base; the DLL and its registration share the identifiers, and registration knows
 # nothing of the DLL. Prints each include that breaks a rule and fails if there is one.
 set -u
@@ -38,8 +38,13 @@ offend "the COM plumbing knows nothing of the product but the core's vocabulary"
 offend "the runtime glue includes nothing of the project but the resource owners" runtime \
   "component/|listing/|items/|scan/|platform/|com/|automation/|identity/" "platform/win32/raii\.h"
 offend "the identifiers include nothing of the project" identity "[a-z_]+/"
-offend "registration knows nothing of the DLL it registers" automation/registration "automation/" \
-  "automation/registration/"
+offend "registration knows nothing of the DLL it registers" automation/module/registration "automation/" \
+  "automation/module/registration/"
+# The automation rooms: what the object families share, then Tricks's family (with the collection and
+# description Scan's results use too), then Scan's, then the module that exports them all.
+offend "the shared automation room includes no object family" automation/shared "automation/(tricks|scan|module)/"
+offend "the Tricks family includes neither the Scan family nor the module" automation/tricks "automation/(scan|module)/"
+offend "the Scan family includes nothing of the module" automation/scan "automation/module/"
 offend "the product's code includes nothing of the tests" "component listing items scan platform com automation identity runtime" "support/"
 # No two folders include each other: of every pair of folders under src/, at most one includes the other.
 doors=$(cd "$root/src" && grep -rnoE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"[a-z_0-9/]+/[a-z_0-9.]+\"" . |

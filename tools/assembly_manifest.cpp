@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "identity/guids.h"
-#include "automation/registration/registration_table.h"
+#include "automation/module/registration/registration_table.h"
 
 using namespace pallwick;
 using namespace pallwick::automation;

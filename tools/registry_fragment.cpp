@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/registration/registration_table.h"
+#include "automation/module/registration/registration_table.h"
 
 using namespace pallwick::automation;
 

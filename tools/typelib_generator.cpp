@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "identity/guids.h"
-#include "automation/interfaces.h"
+#include "automation/shared/interfaces.h"
 
 using Microsoft::WRL::ComPtr;
 using namespace pallwick;

@@ -1,4 +1,4 @@
-#include "automation/registration/registration.h"
+#include "automation/module/registration/registration.h"
 
 #include <optional>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "com/error_info.h"
 #include "identity/guids.h"
-#include "automation/registration/registration_table.h"
+#include "automation/module/registration/registration_table.h"
 #include "platform/win32/raii.h"
 
 namespace pallwick::automation {

@@ -1,7 +1,7 @@
-#include "automation/scan_run.h"
+#include "automation/scan/scan_run.h"
 
-#include "automation/scan_object.h"
-#include "automation/scan_results_object.h"
+#include "automation/scan/scan_object.h"
+#include "automation/scan/scan_results_object.h"
 
 namespace pallwick::automation {
 

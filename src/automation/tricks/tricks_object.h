@@ -7,11 +7,11 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/event_point.h"
+#include "automation/shared/event_point.h"
 #include "identity/guids.h"
-#include "automation/interfaces.h"
-#include "automation/module.h"
-#include "automation/serial_calls.h"
+#include "automation/shared/interfaces.h"
+#include "automation/shared/module.h"
+#include "automation/shared/serial_calls.h"
 #include "component/ports/object_factory.h"
 #include "component/tricks.h"
 

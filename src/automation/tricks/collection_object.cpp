@@ -1,10 +1,10 @@
-#include "automation/collection_object.h"
+#include "automation/tricks/collection_object.h"
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
-#include "automation/collection_enumerator.h"
+#include "automation/tricks/collection_enumerator.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
 #include "component/base/failures.h"

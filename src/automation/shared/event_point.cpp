@@ -1,4 +1,4 @@
-#include "automation/event_point.h"
+#include "automation/shared/event_point.h"
 
 #include <olectl.h>
 
@@ -7,7 +7,7 @@
 #include "com/com_object.h"
 #include "com/error_info.h"
 #include "identity/guids.h"
-#include "automation/interfaces.h"
+#include "automation/shared/interfaces.h"
 
 namespace pallwick::automation {
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "automation/serial_calls.h"
+#include "automation/shared/serial_calls.h"
 #include "com/server_module.h"
 #include "component/files/file_system.h"
 

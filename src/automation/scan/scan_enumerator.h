@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "com/com_object.h"
-#include "automation/scan_run.h"
+#include "automation/scan/scan_run.h"
 
 namespace pallwick::automation {
 

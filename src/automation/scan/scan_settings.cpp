@@ -1,4 +1,4 @@
-#include "automation/scan_settings.h"
+#include "automation/scan/scan_settings.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "automation/module.h"
+#include "automation/shared/module.h"
 
 #include <wrl/client.h>
 

@@ -11,8 +11,8 @@
 #include "com/com_object.h"
 #include "com/dual.h"
 #include "identity/guids.h"
-#include "automation/interfaces.h"
-#include "automation/serial_calls.h"
+#include "automation/shared/interfaces.h"
+#include "automation/shared/serial_calls.h"
 #include "com/own_objects.h"
 #include "component/collection/keyed_collection.h"
 

@@ -8,9 +8,9 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/collection_object.h"
+#include "automation/tricks/collection_object.h"
 #include "identity/guids.h"
-#include "automation/interfaces.h"
+#include "automation/shared/interfaces.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::automation {

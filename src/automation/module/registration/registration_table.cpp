@@ -1,4 +1,4 @@
-#include "automation/registration/registration_table.h"
+#include "automation/module/registration/registration_table.h"
 
 #include <objbase.h>
 

@@ -12,11 +12,11 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
-#include "automation/event_point.h"
+#include "automation/shared/event_point.h"
 #include "identity/guids.h"
-#include "automation/interfaces.h"
-#include "automation/module.h"
-#include "automation/scan_settings.h"
+#include "automation/shared/interfaces.h"
+#include "automation/shared/module.h"
+#include "automation/scan/scan_settings.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::automation {

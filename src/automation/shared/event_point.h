@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "automation/serial_calls.h"
+#include "automation/shared/serial_calls.h"
 #include "com/snapshot_enumerator.h"
 
 namespace pallwick::automation {

@@ -1,4 +1,4 @@
-#include "automation/scan_entry_object.h"
+#include "automation/scan/scan_entry_object.h"
 
 #include <limits>
 

@@ -1,6 +1,6 @@
-#include "automation/collection_enumerator.h"
+#include "automation/tricks/collection_enumerator.h"
 
-#include "automation/collection_object.h"
+#include "automation/tricks/collection_object.h"
 #include "com/error_info.h"
 
 namespace pallwick::automation {

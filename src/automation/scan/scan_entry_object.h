@@ -4,7 +4,7 @@
 #include "com/com_object.h"
 #include "com/dual.h"
 #include "identity/guids.h"
-#include "automation/interfaces.h"
+#include "automation/shared/interfaces.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::automation {

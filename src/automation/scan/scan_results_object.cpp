@@ -1,8 +1,8 @@
-#include "automation/scan_results_object.h"
+#include "automation/scan/scan_results_object.h"
 
-#include "automation/scan_entry_object.h"
-#include "automation/scan_enumerator.h"
-#include "automation/scan_object.h"
+#include "automation/scan/scan_entry_object.h"
+#include "automation/scan/scan_enumerator.h"
+#include "automation/scan/scan_object.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
 

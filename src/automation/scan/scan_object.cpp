@@ -1,11 +1,11 @@
-#include "automation/scan_object.h"
+#include "automation/scan/scan_object.h"
 
 #include <olectl.h>
 
 #include <algorithm>
 
-#include "automation/scan_results_object.h"
-#include "automation/scan_run.h"
+#include "automation/scan/scan_results_object.h"
+#include "automation/scan/scan_run.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
 #include "component/base/failures.h"

@@ -1,15 +1,15 @@
-#include "automation/tricks_object.h"
+#include "automation/tricks/tricks_object.h"
 
 #include <olectl.h>
 
 #include <tuple>
 #include <type_traits>
 
-#include "automation/client_adapters.h"
-#include "automation/collection_object.h"
+#include "automation/tricks/client_adapters.h"
+#include "automation/tricks/collection_object.h"
 #include "com/error_info.h"
-#include "automation/item_desc_object.h"
-#include "automation/module.h"
+#include "automation/tricks/item_desc_object.h"
+#include "automation/shared/module.h"
 #include "com/snapshot_enumerator.h"
 #include "com/variant_value.h"
 #include "items/file_operations.h"

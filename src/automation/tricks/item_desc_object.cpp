@@ -1,4 +1,4 @@
-#include "automation/item_desc_object.h"
+#include "automation/tricks/item_desc_object.h"
 
 #include "com/error_info.h"
 #include "com/variant_value.h"

@@ -1,16 +1,16 @@
-#include "automation/client_adapters.h"
+#include "automation/tricks/client_adapters.h"
 
 #include <wrl/client.h>
 
 #include <limits>
 #include <vector>
 
-#include "automation/collection_object.h"
+#include "automation/tricks/collection_object.h"
 #include "com/com_object.h"
 #include "com/error_info.h"
 #include "identity/guids.h"
-#include "automation/interfaces.h"
-#include "automation/item_desc_object.h"
+#include "automation/shared/interfaces.h"
+#include "automation/tricks/item_desc_object.h"
 #include "com/own_objects.h"
 #include "com/variant_value.h"
 

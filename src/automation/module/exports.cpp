@@ -10,11 +10,11 @@
 #include "com/error_info.h"
 #include "com/own_objects.h"
 #include "identity/guids.h"
-#include "automation/item_desc_object.h"
-#include "automation/module.h"
-#include "automation/registration/registration.h"
-#include "automation/scan_object.h"
-#include "automation/tricks_object.h"
+#include "automation/tricks/item_desc_object.h"
+#include "automation/shared/module.h"
+#include "automation/module/registration/registration.h"
+#include "automation/scan/scan_object.h"
+#include "automation/tricks/tricks_object.h"
 
 using namespace pallwick::automation;
 using pallwick::kClsidItemDesc;
