@@ -77,6 +77,8 @@ class ScanObject final
   // Held by every call of this object and of its results and their enumerators, for the call's whole
   // length.
   ReentrantLock& calls() { return files_.calls(); }
+  // The thread's state these calls belong to, which the results' lists hold too.
+  const ThreadFileSystem& state() const { return files_; }
   // What the runs of this object's results walk with.
   DirectoryReader& reader() { return files_.reader(); }
   WorkerThreads* workers() { return files_.workers(); }

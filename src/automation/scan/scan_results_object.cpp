@@ -5,6 +5,7 @@
 #include "automation/scan/scan_object.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
+#include "component/base/failures.h"
 
 namespace pallwick::automation {
 
@@ -20,7 +21,7 @@ VARIANT_BOOL Boolean(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; 
 }  // namespace
 
 ScanResultsObject::ScanResultsObject(Microsoft::WRL::ComPtr<ScanObject> scan, scan::Settings settings, Text root)
-    : scan_(std::move(scan)), settings_(std::move(settings)), root_(std::move(root)), failures_(CollectionObject::New()) {}
+    : scan_(std::move(scan)), settings_(std::move(settings)), root_(std::move(root)), failures_(CollectionObject::New(scan_->state())) {}
 
 template <class Body>
 HRESULT ScanResultsObject::Serialised(Body&& body) {
@@ -31,6 +32,7 @@ HRESULT ScanResultsObject::NewEnum(IUnknown** result) {
   return Serialised([&]() -> HRESULT {
     if (!result) return E_POINTER;
     *result = nullptr;
+    if (stepping_) return com::ReportFailure(Failure(failure::kInvalidArgument));
     *result = ScanEnumerator::New(this).Detach();
     return S_OK;
   });
@@ -68,7 +70,7 @@ HRESULT ScanResultsObject::InterfaceSupportsErrorInfo(REFIID iid) {
 void ScanResultsObject::Begin() {
   summary_ = {};
   failed_.clear();
-  failures_ = CollectionObject::New();
+  failures_ = CollectionObject::New(scan_->state());
 }
 
 void ScanResultsObject::Restore(const Findings& findings) {

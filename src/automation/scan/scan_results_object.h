@@ -38,6 +38,18 @@ class ScanResultsObject final
 
   // A run starts: what an earlier one found is forgotten.
   void Begin();
+  // A run of these results is inside a step of its walk, where its handlers run: a new enumeration,
+  // which would start the results again under it, is refused meanwhile.
+  class Stepping {
+   public:
+    explicit Stepping(ScanResultsObject& results) : results_(results) { ++results_.stepping_; }
+    ~Stepping() { --results_.stepping_; }
+    Stepping(const Stepping&) = delete;
+    Stepping& operator=(const Stepping&) = delete;
+
+   private:
+    ScanResultsObject& results_;
+  };
   void Found(const scan::Summary& summary) { summary_ = summary; }
   void Failed(const scan::Failure& failure);
 
@@ -61,6 +73,7 @@ class ScanResultsObject final
   scan::Summary summary_;
   std::vector<scan::Failure> failed_;  // what failures_ holds, as the walk gave it
   Microsoft::WRL::ComPtr<CollectionObject> failures_;
+  int stepping_ = 0;  // the runs inside a step; only the holder of the scan's calls touches it
 };
 
 }  // namespace pallwick::automation

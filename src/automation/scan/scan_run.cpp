@@ -18,6 +18,7 @@ ScanRun::~ScanRun() {
 }
 
 std::optional<scan::Entry> ScanRun::Next() {
+  const ScanResultsObject::Stepping stepping(results_);
   auto entry = walk_->Next();
   results_.Found(walk_->Found());
   return entry;

@@ -226,6 +226,12 @@ ThreadFiles* TakeThreadFiles() {
   return shared.release();
 }
 
+ThreadFiles* HoldAgain(ThreadFiles* shared) {
+  win32::Locked hold(g_lock);
+  ++shared->holders;
+  return shared;
+}
+
 void GiveThreadFiles(ThreadFiles* shared) {
   {
     win32::Locked hold(g_lock);
@@ -239,6 +245,8 @@ void GiveThreadFiles(ThreadFiles* shared) {
 }  // namespace
 
 ThreadFileSystem::ThreadFileSystem() : shared_(TakeThreadFiles()) {}
+
+ThreadFileSystem::ThreadFileSystem(const ThreadFileSystem& other) : shared_(HoldAgain(other.shared_)) {}
 
 ThreadFileSystem::~ThreadFileSystem() { GiveThreadFiles(shared_); }
 

@@ -35,12 +35,15 @@ void ReleaseModuleState();
 // it without touching any other thread's state. A host that breaks the apartment rule may still call
 // the objects from other threads at once: every call of them holds the state's one lock, so the calls
 // run whole, one after the other, as in the apartment (a lock per object would not do: two objects
-// made on one thread, called from two threads, share the state).
+// made on one thread, called from two threads, share the state). The lists and descriptions an
+// object makes hold its state too, and their calls the same lock (serial_calls.h has the order).
 class ThreadFileSystem {
  public:
+  // The state of the calling thread.
   ThreadFileSystem();
+  // Another hold of the very state `other` holds, whichever thread this runs on.
+  ThreadFileSystem(const ThreadFileSystem& other);
   ~ThreadFileSystem();
-  ThreadFileSystem(const ThreadFileSystem&) = delete;
   ThreadFileSystem& operator=(const ThreadFileSystem&) = delete;
 
   FileSystem& files();

@@ -4,6 +4,18 @@
 // next begins, as the calls of a single-threaded apartment do. The lock is one its holder may take
 // again: a call may reach client code (an event sink, a client's collection) that calls back in on
 // the same thread.
+//
+// The lock order, one for the whole module:
+//  1. The call lock of a thread's state (ThreadFileSystem::calls): held by every call of the objects
+//     of that state, Tricks and Scan, their event points, the Scan's results and enumerators, and the
+//     collections and descriptions those objects make, for the whole call. Client code (an event, a
+//     client object's AddRef, Release or default value) runs under it and under nothing else.
+//  2. Leaf locks, taken under it or alone, which are held around our own data only: they run no
+//     client code and wait for no other lock while held (the module's lock in module.cpp, the table
+//     of our own objects, the thread pool's lock, the time zone's).
+// The call locks of two threads' states nest only where the host wires one thread's object into the
+// other's (a list of another thread's as DirList, a handler calling another thread's object): such
+// objects must not then be called from both threads at once.
 
 #include <windows.h>
 

@@ -47,7 +47,9 @@ HRESULT Required(const VARIANT* argument, std::optional<CollectionIndex>& index)
 
 }  // namespace
 
-std::shared_ptr<Collection> CollectionObject::NewPeerPort() { return PeerPort<Collection>(New()); }
+std::shared_ptr<Collection> CollectionObject::NewPeerPort(const ThreadFileSystem& state) {
+  return PeerPort<Collection>(New(state));
+}
 
 // An element or an argument may be a client's object: converting an argument, copying an element out
 // and releasing a removed one run client code.
@@ -130,29 +132,30 @@ HRESULT CollectionObject::NewEnum(IUnknown** result) {
   });
 }
 
-// The core's calls come from a Tricks call, which holds its own lock already; this one comes second.
+// The core's calls come from a Tricks call, which holds its thread's call lock already: the same one
+// again, unless the host gave that object a list of another thread's.
 Status CollectionObject::Add(Value item, const std::optional<Text>& key) {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(calls());
   return items_.Add(std::move(item), key);
 }
 Status CollectionObject::AddListedPath(const Text& directory, const Text& name) {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(calls());
   return items_.AddListedPath(directory, name);
 }
 Status CollectionObject::AddPathKeyedByItself(const Text& path) {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(calls());
   return items_.AddPathKeyedByItself(path);
 }
 Outcome<Value> CollectionObject::Item(std::int32_t position) {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(calls());
   return items_.Item(position);
 }
 Outcome<std::int32_t> CollectionObject::Count() {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(calls());
   return items_.Count();
 }
 Status CollectionObject::Remove(std::int32_t position) {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(calls());
   return items_.Remove(position);
 }
 

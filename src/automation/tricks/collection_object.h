@@ -2,9 +2,10 @@
 // The keyed collection as the automation object scripts see (dual Collection: Item as the default
 // member, Add, Count, Remove, _NewEnum), and at the same time the core's Collection port, so DirList,
 // FileList and SubDirList are these very objects. Its calls, a listing's additions and its
-// enumerators' steps hold its own lock: a host may read a list on one thread while a listing fills it
-// on another, and each sees the elements whole. The lock is held around the elements alone, never
-// while a Tricks call is awaited.
+// enumerators' steps hold the call lock of the thread state it belongs to (that of the object that
+// made it): a host may read a list on one thread while a listing fills it on another, and each sees
+// the elements whole. That lock is the only one held while an element's or an argument's client
+// code runs (its AddRef, its Release, its default value), and such code may call back in.
 
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "com/dual.h"
 #include "identity/guids.h"
 #include "automation/shared/interfaces.h"
+#include "automation/shared/module.h"
 #include "automation/shared/serial_calls.h"
 #include "com/own_objects.h"
 #include "component/collection/keyed_collection.h"
@@ -24,10 +26,10 @@ class CollectionObject final
       public Collection,
       public com::ComPeer {
  public:
-  CollectionObject() = default;
+  explicit CollectionObject(const ThreadFileSystem& state) : state_(state) {}
 
-  // A new, empty collection, held by the core.
-  static std::shared_ptr<Collection> NewPeerPort();
+  // A new, empty collection of `state`, held by the core.
+  static std::shared_ptr<Collection> NewPeerPort(const ThreadFileSystem& state);
 
   HRESULT STDMETHODCALLTYPE Item(VARIANT* index, VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE Add(VARIANT* item, VARIANT* key, VARIANT* before, VARIANT* after) override;
@@ -47,7 +49,7 @@ class CollectionObject final
   IUnknown* Unknown() override { return static_cast<ICollection*>(this); }
   // The elements, for an enumerator, which holds calls() while it reads them.
   const KeyedCollection& items() const { return items_; }
-  ReentrantLock& calls() { return calls_; }
+  ReentrantLock& calls() { return state_.calls(); }
   // Stores the element at a position within 1..Count into `result`. The text of a path a listing
   // added is made straight in its BSTR.
   HRESULT StoreElement(std::int32_t position, VARIANT& result) const;
@@ -58,11 +60,11 @@ class CollectionObject final
   // One call of this collection, run whole.
   template <class Body>
   HRESULT Serialised(Body&& body) {
-    return SerialCall(this, calls_, body);
+    return SerialCall(this, calls(), body);
   }
 
   com::OwnObject<CollectionObject> own_{this};
-  ReentrantLock calls_;
+  ThreadFileSystem state_;
   KeyedCollection items_;
 };
 

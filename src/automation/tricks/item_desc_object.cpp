@@ -9,12 +9,14 @@ using com::PeerPort;
 using com::StoreValue;
 using com::ValueOfVariant;
 
-std::shared_ptr<ItemDesc> ItemDescObject::NewPeerPort() { return PeerPort<ItemDesc>(New()); }
+std::shared_ptr<ItemDesc> ItemDescObject::NewPeerPort(const ThreadFileSystem& state) {
+  return PeerPort<ItemDesc>(New(state));
+}
 
 // A stored value may be a client's object: copying it out, and releasing the one a write replaces, run
 // client code.
 HRESULT ItemDescObject::Read(ItemField field, VARIANT* result) {
-  return SerialCall(this, calls_, [&] {
+  return SerialCall(this, state_.calls(), [&] {
     if (!result) return E_POINTER;
     VariantInit(result);
     return StoreValue(record_.Get(field).value(), *result);
@@ -22,7 +24,7 @@ HRESULT ItemDescObject::Read(ItemField field, VARIANT* result) {
 }
 
 HRESULT ItemDescObject::Write(ItemField field, VARIANT* value) {
-  return SerialCall(this, calls_, [&] {
+  return SerialCall(this, state_.calls(), [&] {
     if (!value) return E_POINTER;
     Value stored;
     if (HRESULT hr = ValueOfVariant(*value, stored); FAILED(hr)) return hr;
@@ -31,12 +33,12 @@ HRESULT ItemDescObject::Write(ItemField field, VARIANT* value) {
 }
 
 Outcome<Value> ItemDescObject::Get(ItemField field) {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(state_.calls());
   return record_.Get(field);
 }
 
 Status ItemDescObject::Set(ItemField field, const Value& value) {
-  ReentrantLock::Held held(calls_);
+  ReentrantLock::Held held(state_.calls());
   return record_.Set(field, value);
 }
 

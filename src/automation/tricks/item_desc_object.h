@@ -1,8 +1,9 @@
 #pragma once
 // ItemDesc as the automation object (dual _ItemDesc: get, put and putref of its four VARIANT
 // members) and as the core's ItemDesc port, so ThisItem is this very object. Its calls and the
-// core's hold its own lock: a host may read the item on one thread while GetProperties fills it on
-// another, and each member is read whole.
+// core's hold the call lock of the thread state it belongs to (its creating thread's, or that of the
+// Tricks object that made it): a host may read the item on one thread while GetProperties fills it on
+// another, and each member is read whole. A stored object's client code runs under that lock alone.
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "com/dual.h"
 #include "identity/guids.h"
 #include "automation/shared/interfaces.h"
+#include "automation/shared/module.h"
 #include "automation/shared/serial_calls.h"
 #include "com/own_objects.h"
 #include "component/ports/item_desc.h"
@@ -21,10 +23,12 @@ class ItemDescObject final
       public ItemDesc,
       public com::ComPeer {
  public:
+  // Made by its class: the creating thread's.
   ItemDescObject() = default;
+  explicit ItemDescObject(const ThreadFileSystem& state) : state_(state) {}
 
-  // A new, empty description, held by the core.
-  static std::shared_ptr<ItemDesc> NewPeerPort();
+  // A new, empty description of `state`, held by the core.
+  static std::shared_ptr<ItemDesc> NewPeerPort(const ThreadFileSystem& state);
 
   HRESULT STDMETHODCALLTYPE get_FullName(VARIANT* result) override { return Read(ItemField::FullName, result); }
   HRESULT STDMETHODCALLTYPE put_FullName(VARIANT* value) override { return Write(ItemField::FullName, value); }
@@ -56,7 +60,7 @@ class ItemDescObject final
   HRESULT Write(ItemField field, VARIANT* value);
 
   com::OwnObject<ItemDescObject> own_{this};
-  ReentrantLock calls_;
+  ThreadFileSystem state_;
   ItemRecord record_;
 };
 

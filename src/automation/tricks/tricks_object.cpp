@@ -107,8 +107,8 @@ HRESULT TricksObject::Run(Result* result, Body&& body, Pointers*... pointers) {
   });
 }
 
-std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::NewPeerPort(); }
-std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::NewPeerPort(); }
+std::shared_ptr<Collection> TricksObject::NewCollection() { return CollectionObject::NewPeerPort(files_); }
+std::shared_ptr<ItemDesc> TricksObject::NewItemDesc() { return ItemDescObject::NewPeerPort(files_); }
 
 void TricksObject::ErrorEvent() { events_.Fire(dispid::kErrorEvent); }
 

@@ -423,5 +423,91 @@ TEST_F(CallsFromOtherThreads, ReadersOfTheListsAndTheItemSeeWholeValues) {
   }
 }
 
+// An object whose last Release calls the Tricks object back, as a script's object may.
+class CallsBackWhenReleased final : public ClientObject<IDispatch> {
+ public:
+  CallsBackWhenReleased(ITricksLayout* tricks, std::atomic<long>& callbacks)
+      : ClientObject(IID_IDispatch), tricks_(tricks), callbacks_(callbacks) {}
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+ private:
+  ~CallsBackWhenReleased() override {
+    short number = 0;
+    if (tricks_->get_ErrorNum(&number) == S_OK) ++callbacks_;
+  }
+  ITricksLayout* tricks_;
+  std::atomic<long>& callbacks_;
+};
+
+// One thread keeps adding an element to FileList under a key and removing it, the list's reference
+// being the element's last, while the other lists every file into the same list and empties it. The
+// element's release runs code of its own: a client object calling the Tricks object back, or a Scan
+// enumeration (of a Scan object made on the same thread) ending its walk. Neither waits for the other
+// thread's listing while that listing waits for the list.
+TEST_F(CallsFromOtherThreads, AnElementsReleaseInRemoveMayCallBackWhileAnotherThreadLists) {
+  enum class Element { kClientObject, kScanEnumeration };
+  const struct {
+    const char* name;
+    Element element;
+  } cases[] = {{"a client object calling the Tricks object back", Element::kClientObject},
+               {"a Scan enumeration", Element::kScanEnumeration}};
+
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    ComPtr<ITricksLayout> tricks = NewTricks();
+    ComPtr<IScanLayout> scan = NewScan();
+    ASSERT_TRUE(tricks && scan);
+    ComPtr<ICollectionLayout> file_list;
+    ASSERT_EQ(S_OK, tricks->get_FileList(&file_list));
+    ComPtr<IScanResultsLayout> results = Find(scan.Get(), tree_.root());
+    ASSERT_TRUE(results);
+    std::atomic<long> progress{0}, callbacks{0};
+    Side adding, listing;
+    const std::wstring root = tree_.root();
+    RunOnThreadsWatched(
+        {[&] {
+           AsHostThread([&] {
+             for (int round = 0; round < kRounds; ++round, ++progress) {
+               Variant item;
+               if (each.element == Element::kClientObject) {
+                 V_VT(item.get()) = VT_DISPATCH;
+                 V_DISPATCH(item.get()) = new CallsBackWhenReleased(tricks.Get(), callbacks);
+               } else {
+                 V_VT(item.get()) = VT_UNKNOWN;
+                 adding.Expect(results->NewEnum(&V_UNKNOWN(item.get())) == S_OK, L"NewEnum failed");
+               }
+               Variant key(L"element"), absent;
+               V_VT(absent.get()) = VT_ERROR;
+               V_ERROR(absent.get()) = DISP_E_PARAMNOTFOUND;
+               adding.Expect(file_list->Add(item.get(), key.get(), absent.get(), absent.get()) == S_OK, L"Add failed");
+               item = Variant();  // the list's reference is the last
+               // The other thread's CleanFileList may have taken it out first.
+               const HRESULT removed = file_list->Remove(key.get());
+               adding.Expect(removed == S_OK || removed == HRESULT(0x800A0005), L"Remove failed");
+             }
+           });
+         },
+         [&] {
+           AsHostThread([&] {
+             for (int round = 0; round < kRounds; ++round, ++progress) {
+               Variant path(root), filter(L"*"), result;
+               listing.Expect(tricks->FileScanRecursive(path.get(), filter.get(), result.out()) == S_OK,
+                              L"FileScanRecursive failed");
+               listing.Expect(tricks->CleanFileList(result.out()) == S_OK, L"CleanFileList failed");
+             }
+           });
+         }},
+        progress, kStallSeconds, each.name);
+
+    EXPECT_EQ(0, adding.wrong) << "first: " << testing::PrintToString(adding.first_wrong);
+    EXPECT_EQ(0, listing.wrong) << "first: " << testing::PrintToString(listing.first_wrong);
+    if (each.element == Element::kClientObject) {
+      EXPECT_EQ(kRounds, callbacks.load()) << "every element was released, each calling back";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_allocations.h"
 #include "library.h"
 #include "scan_calls.h"
 #include "support/temp_tree.h"
@@ -109,6 +110,53 @@ TEST(ScanTable, EnumerationHandsOutEntriesInOrderAndCountsWhatItFound) {
   ASSERT_EQ(S_OK, entries->Clone(&clone));
   EXPECT_EQ(Wide(tree.Path(u"A\\A1\\deep.txt")), PathOf(Next(entries.Get()).Get()));
   EXPECT_EQ(Wide(tree.Path(u"A\\A1\\deep.txt")), PathOf(Next(clone.Get()).Get()));
+}
+
+// A Next of several entries that runs out of memory after handing out some hands out none: the caller
+// owns exactly what *fetched says, nothing when the call fails. Memory runs out from the Failure
+// handler on, raised as the walk enters B; B's own entry, which directory totals report after its
+// contents, is then the first thing made, and its object cannot be.
+TEST(ScanTable, ANextThatFailsPartWayHandsOutNothing) {
+  Tree tree;
+  FillSample(tree);
+  auto scan = NewScan();
+  FailingAllocations failing(GetModuleHandleW(DllPath().c_str()));
+  ASSERT_TRUE(failing.patched()) << "the library imports no malloc";
+  {
+    // A first throw inside the library makes its runtime's exception state for this thread while
+    // memory lasts: a failure that escapes (E_FAIL does not fit ErrorNum) is one.
+    auto tricks = NewTricks();
+    ComPtr<ClientCollection> list;
+    list.Attach(new ClientCollection(E_FAIL));
+    Variant root(tree.Path()), result;
+    ASSERT_EQ(S_OK, tricks->putref_DirList(list.Get()));
+    ASSERT_EQ(HRESULT(0x800A0006), tricks->DirScanSimple(root.get(), result.out()));
+  }
+  scan->put_Sorted(Boolean(true).get());
+  scan->put_Kind(Long(2).get());
+  scan->put_DirectoryTotals(Boolean(true).get());
+  auto sink = Adopt(new ScanSink);
+  Connection connection(scan.Get(), sink.Get(), kIidScanEvents);
+  ASSERT_EQ(S_OK, connection.advise_result());
+  sink->on_failure = [] { FailingAllocations::Arm(); };
+  auto results = Find(scan.Get(), tree.Path());
+  auto entries = Enumeration(results.Get());
+  ASSERT_EQ(Wide(tree.Path(u"A\\A1")), PathOf(Next(entries.Get()).Get()));
+  // B is listed with the root; gone before the walk comes to it, it cannot be read.
+  ASSERT_TRUE(RemoveDirectoryW(Wide(tree.Path(u"B")).c_str()));
+  VARIANT elements[4];
+  for (VARIANT& element : elements) VariantInit(&element);
+  ULONG fetched = 99;
+  const HRESULT hr = entries->Next(4, elements, &fetched);
+  FailingAllocations::Disarm();
+  ASSERT_EQ(1u, sink->failures.size()) << "the failure that runs out of memory";
+  EXPECT_GT(FailingAllocations::Failed(), 0);
+  EXPECT_EQ(E_OUTOFMEMORY, hr);
+  EXPECT_EQ(0u, fetched);
+  for (VARIANT& element : elements) {
+    EXPECT_EQ(VT_EMPTY, element.vt) << "an element handed out with the failure";
+    if (element.vt == VT_DISPATCH || element.vt == VT_UNKNOWN) VariantClear(&element);
+  }
 }
 
 // A file's Size is a Long while it fits, a Double above, as ItemSize gives it.

@@ -61,4 +61,30 @@ void RunOnThreadsWatched(std::vector<std::function<void()>> work, const std::ato
   for (HANDLE thread : threads) CloseHandle(thread);
 }
 
+Deadline::Deadline(int seconds, const char* what)
+    : met_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), watch_(nullptr), seconds_(seconds), what_(what) {
+  watch_ = CreateThread(
+      nullptr, 0,
+      [](void* self) -> DWORD {
+        const Deadline& deadline = *static_cast<Deadline*>(self);
+        if (WaitForSingleObject(deadline.met_, static_cast<DWORD>(deadline.seconds_) * 1000) == WAIT_TIMEOUT) {
+          std::fprintf(stderr, "FAILED: %s: not done within %d s, a call hangs\n", deadline.what_, deadline.seconds_);
+          std::fflush(stderr);
+          std::fflush(stdout);
+          TerminateProcess(GetCurrentProcess(), 1);
+        }
+        return 0;
+      },
+      this, 0, nullptr);
+}
+
+Deadline::~Deadline() {
+  SetEvent(met_);
+  if (watch_) {
+    WaitForSingleObject(watch_, INFINITE);
+    CloseHandle(watch_);
+  }
+  CloseHandle(met_);
+}
+
 }  // namespace e2e

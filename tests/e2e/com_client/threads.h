@@ -17,4 +17,20 @@ void RunOnThreads(std::vector<std::function<void()>> work);
 void RunOnThreadsWatched(std::vector<std::function<void()>> work, const std::atomic<long>& progress,
                          int stall_seconds, const char* what);
 
+// Ends the process at once with a failure naming `what` unless it is destroyed within `seconds`:
+// a call that hangs fails the run instead of stalling it.
+class Deadline {
+ public:
+  Deadline(int seconds, const char* what);
+  ~Deadline();
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+ private:
+  void* met_;     // the event set when the work is done
+  void* watch_;   // the thread waiting for it
+  int seconds_;
+  const char* what_;
+};
+
 }  // namespace e2e
