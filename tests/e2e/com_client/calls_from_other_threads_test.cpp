@@ -441,18 +441,21 @@ class CallsBackWhenReleased final : public ClientObject<IDispatch> {
   std::atomic<long>& callbacks_;
 };
 
-// One thread keeps adding an element to FileList under a key and removing it, the list's reference
-// being the element's last, while the other lists every file into the same list and empties it. The
-// element's release runs code of its own: a client object calling the Tricks object back, or a Scan
-// enumeration (of a Scan object made on the same thread) ending its walk. Neither waits for the other
-// thread's listing while that listing waits for the list.
-TEST_F(CallsFromOtherThreads, AnElementsReleaseInRemoveMayCallBackWhileAnotherThreadLists) {
-  enum class Element { kClientObject, kScanEnumeration };
+// One thread keeps storing a value whose release runs code of its own and taking it out again, our
+// reference being its last, while the other thread lists into the same list or describes into the
+// same item: a client object calling the Tricks object back, or a Scan enumeration (of a Scan object
+// made on the same thread) ending its walk, added to FileList and removed; a client object put in
+// ThisItem's FullName and replaced. The release never waits for the other thread's call while that
+// call waits for the list or the item.
+TEST_F(CallsFromOtherThreads, AValuesReleaseMayCallBackWhileAnotherThreadFillsItsList) {
+  enum class Value { kClientObject, kScanEnumeration };
   const struct {
     const char* name;
-    Element element;
-  } cases[] = {{"a client object calling the Tricks object back", Element::kClientObject},
-               {"a Scan enumeration", Element::kScanEnumeration}};
+    Value value;
+    bool in_this_item;
+  } cases[] = {{"a client object in FileList, calling the Tricks object back", Value::kClientObject, false},
+               {"a Scan enumeration in FileList", Value::kScanEnumeration, false},
+               {"a client object in ThisItem, calling the Tricks object back", Value::kClientObject, true}};
 
   for (const auto& each : cases) {
     SCOPED_TRACE(each.name);
@@ -460,51 +463,69 @@ TEST_F(CallsFromOtherThreads, AnElementsReleaseInRemoveMayCallBackWhileAnotherTh
     ComPtr<IScanLayout> scan = NewScan();
     ASSERT_TRUE(tricks && scan);
     ComPtr<ICollectionLayout> file_list;
+    ComPtr<IItemDescLayout> this_item;
     ASSERT_EQ(S_OK, tricks->get_FileList(&file_list));
+    ASSERT_EQ(S_OK, tricks->get_ThisItem(&this_item));
     ComPtr<IScanResultsLayout> results = Find(scan.Get(), tree_.root());
     ASSERT_TRUE(results);
+    // Made beforehand: making one is a call of the Scan object, which would wait for the other thread.
+    std::vector<ComPtr<IUnknown>> enumerations(each.value == Value::kScanEnumeration ? kRounds : 0);
+    for (ComPtr<IUnknown>& enumeration : enumerations) ASSERT_EQ(S_OK, results->NewEnum(&enumeration));
     std::atomic<long> progress{0}, callbacks{0};
-    Side adding, listing;
+    Side storing, filling;
     const std::wstring root = tree_.root();
+    const std::wstring file = files_.front();
     RunOnThreadsWatched(
         {[&] {
            AsHostThread([&] {
              for (int round = 0; round < kRounds; ++round, ++progress) {
                Variant item;
-               if (each.element == Element::kClientObject) {
+               if (each.value == Value::kClientObject) {
                  V_VT(item.get()) = VT_DISPATCH;
                  V_DISPATCH(item.get()) = new CallsBackWhenReleased(tricks.Get(), callbacks);
                } else {
                  V_VT(item.get()) = VT_UNKNOWN;
-                 adding.Expect(results->NewEnum(&V_UNKNOWN(item.get())) == S_OK, L"NewEnum failed");
+                 V_UNKNOWN(item.get()) = enumerations[round].Detach();
+               }
+               if (each.in_this_item) {
+                 storing.Expect(this_item->putref_FullName(item.get()) == S_OK, L"Set FullName failed");
+                 item = Variant();  // the item's reference is the last
+                 Variant text(L"replaced");
+                 storing.Expect(this_item->put_FullName(text.get()) == S_OK, L"FullName failed");
+                 continue;
                }
                Variant key(L"element"), absent;
                V_VT(absent.get()) = VT_ERROR;
                V_ERROR(absent.get()) = DISP_E_PARAMNOTFOUND;
-               adding.Expect(file_list->Add(item.get(), key.get(), absent.get(), absent.get()) == S_OK, L"Add failed");
+               storing.Expect(file_list->Add(item.get(), key.get(), absent.get(), absent.get()) == S_OK,
+                              L"Add failed");
                item = Variant();  // the list's reference is the last
                // The other thread's CleanFileList may have taken it out first.
                const HRESULT removed = file_list->Remove(key.get());
-               adding.Expect(removed == S_OK || removed == HRESULT(0x800A0005), L"Remove failed");
+               storing.Expect(removed == S_OK || removed == HRESULT(0x800A0005), L"Remove failed");
              }
            });
          },
          [&] {
            AsHostThread([&] {
              for (int round = 0; round < kRounds; ++round, ++progress) {
-               Variant path(root), filter(L"*"), result;
-               listing.Expect(tricks->FileScanRecursive(path.get(), filter.get(), result.out()) == S_OK,
+               Variant path(root), filter(L"*"), described(file), result;
+               if (each.in_this_item) {
+                 filling.Expect(tricks->GetProperties(described.get(), result.out()) == S_OK, L"GetProperties failed");
+                 continue;
+               }
+               filling.Expect(tricks->FileScanRecursive(path.get(), filter.get(), result.out()) == S_OK,
                               L"FileScanRecursive failed");
-               listing.Expect(tricks->CleanFileList(result.out()) == S_OK, L"CleanFileList failed");
+               filling.Expect(tricks->CleanFileList(result.out()) == S_OK, L"CleanFileList failed");
              }
            });
          }},
         progress, kStallSeconds, each.name);
 
-    EXPECT_EQ(0, adding.wrong) << "first: " << testing::PrintToString(adding.first_wrong);
-    EXPECT_EQ(0, listing.wrong) << "first: " << testing::PrintToString(listing.first_wrong);
-    if (each.element == Element::kClientObject) {
-      EXPECT_EQ(kRounds, callbacks.load()) << "every element was released, each calling back";
+    EXPECT_EQ(0, storing.wrong) << "first: " << testing::PrintToString(storing.first_wrong);
+    EXPECT_EQ(0, filling.wrong) << "first: " << testing::PrintToString(filling.first_wrong);
+    if (each.value == Value::kClientObject) {
+      EXPECT_EQ(kRounds, callbacks.load()) << "every value was released, each calling back";
     }
   }
 }
