@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "automation/shared/property_values.h"
 #include "com/direct_read.h"
 #include "com/error_info.h"
 #include "platform/win32/raii.h"
@@ -9,21 +10,6 @@
 namespace pallwick::automation {
 
 namespace {
-
-HRESULT CopyText(const Text& text, BSTR* result) {
-  return com::Guarded([&]() -> HRESULT {
-    if (!result) return E_POINTER;
-    *result = win32::Bstr(text).release();
-    return *result ? S_OK : E_OUTOFMEMORY;
-  });
-}
-
-template <class Out, class In>
-HRESULT Copy(In value, Out* result) {
-  if (!result) return E_POINTER;
-  *result = static_cast<Out>(value);
-  return S_OK;
-}
 
 HRESULT Number(double value, VARIANT* result) {
   V_VT(result) = VT_R8;
@@ -37,7 +23,7 @@ HRESULT ScanEntryObject::get_Path(BSTR* result) { return CopyText(entry_.path, r
 HRESULT ScanEntryObject::get_Name(BSTR* result) { return CopyText(entry_.name, result); }
 HRESULT ScanEntryObject::get_Parent(BSTR* result) { return CopyText(entry_.parent, result); }
 HRESULT ScanEntryObject::get_IsDirectory(VARIANT_BOOL* result) {
-  return Copy(entry_.is_directory ? VARIANT_TRUE : VARIANT_FALSE, result);
+  return Copy(Boolean(entry_.is_directory), result);
 }
 
 // As ItemSize gives a file's: a Long while it fits, a Double (exact below 2^53) above.

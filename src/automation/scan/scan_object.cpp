@@ -6,6 +6,7 @@
 
 #include "automation/scan/scan_results_object.h"
 #include "automation/scan/scan_run.h"
+#include "automation/shared/property_values.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
 #include "component/base/failures.h"
@@ -14,23 +15,6 @@
 namespace pallwick::automation {
 
 namespace {
-
-HRESULT CopyText(const Text& text, BSTR* result) {
-  return com::Guarded([&]() -> HRESULT {
-    if (!result) return E_POINTER;
-    *result = win32::Bstr(text).release();
-    return S_OK;
-  });
-}
-
-template <class Out, class In>
-HRESULT Copy(In value, Out* result) {
-  if (!result) return E_POINTER;
-  *result = static_cast<Out>(value);
-  return S_OK;
-}
-
-VARIANT_BOOL Boolean(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 HRESULT CopyMoment(const std::optional<Date>& moment, VARIANT* result) {
   if (!result) return E_POINTER;
@@ -70,10 +54,6 @@ struct ScanObject::LastExport {
 
 ScanObject::ScanObject() = default;
 
-template <class Body>
-HRESULT ScanObject::Serialised(Body&& body) {
-  return SerialCall(this, files_.calls(), body);
-}
 ScanObject::~ScanObject() = default;
 
 HRESULT ScanObject::Put(VARIANT* value, Status (*assign)(ScanSettings&, const VARIANT&)) {
@@ -203,34 +183,6 @@ HRESULT ScanObject::get_LastResults(IDispatch** result) {
     auto results = ScanResultsObject::New(this, last_export_->settings, last_export_->root);
     results->Restore(last_export_->findings);
     *result = static_cast<IScanResults*>(results.Detach());
-    return S_OK;
-  });
-}
-
-HRESULT ScanObject::get_ErrorNum(short* result) {
-  return Serialised([&] { return Copy(error_num_, result); });
-}
-HRESULT ScanObject::put_ErrorNum(short value) {
-  return Serialised([&] {
-    error_num_ = value;
-    return S_OK;
-  });
-}
-HRESULT ScanObject::get_ErrorDesc(BSTR* result) {
-  return Serialised([&] { return CopyText(error_desc_, result); });
-}
-HRESULT ScanObject::put_ErrorDesc(BSTR value) {
-  return Serialised([&] {
-    error_desc_ = com::TextOfBstr(value);
-    return S_OK;
-  });
-}
-HRESULT ScanObject::get_ErrorSrc(BSTR* result) {
-  return Serialised([&] { return CopyText(error_src_, result); });
-}
-HRESULT ScanObject::put_ErrorSrc(BSTR value) {
-  return Serialised([&] {
-    error_src_ = com::TextOfBstr(value);
     return S_OK;
   });
 }

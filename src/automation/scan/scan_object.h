@@ -12,6 +12,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
+#include "automation/shared/error_properties.h"
 #include "automation/shared/event_point.h"
 #include "identity/guids.h"
 #include "automation/shared/interfaces.h"
@@ -24,7 +25,7 @@ namespace pallwick::automation {
 class ScanResultsObject;
 
 class ScanObject final
-    : public com::ComObject<ScanObject, com::DualInterface<IScan, kIidScan>,
+    : public com::ComObject<ScanObject, com::DualInterface<WithErrorProperties<IScan, ScanObject>, kIidScan>,
                        com::Exposes<IConnectionPointContainer, IID_IConnectionPointContainer>,
                        com::Exposes<IProvideClassInfo2, IID_IProvideClassInfo, IID_IProvideClassInfo2>,
                        com::Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>> {
@@ -61,12 +62,6 @@ class ScanObject final
   HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* root, VARIANT* path, double* result) override;
   HRESULT STDMETHODCALLTYPE Cancel() override;
   HRESULT STDMETHODCALLTYPE get_LastResults(IDispatch** result) override;
-  HRESULT STDMETHODCALLTYPE get_ErrorNum(short* result) override;
-  HRESULT STDMETHODCALLTYPE put_ErrorNum(short value) override;
-  HRESULT STDMETHODCALLTYPE get_ErrorDesc(BSTR* result) override;
-  HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) override;
-  HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) override;
 
   HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** result) override;
   HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
@@ -90,13 +85,17 @@ class ScanObject final
   void Progressed(const scan::Progress& progress);
 
  private:
+  friend class WithErrorProperties<IScan, ScanObject>;
   ~ScanObject() override;  // where the results are a complete type
   // One call of this object, run whole.
   template <class Body>
-  HRESULT Serialised(Body&& body);
+  HRESULT Serialised(Body&& body) {
+    return SerialCall(this, files_.calls(), body);
+  }
   // Assigns one setting: `assign` sees the client's value itself, never a reference to it.
   HRESULT Put(VARIANT* value, Status (*assign)(ScanSettings&, const VARIANT&));
   void Record(const ErrorRecord& failure);
+  ErrorFields Errors() { return {error_num_, error_desc_, error_src_}; }
 
   ThreadFileSystem files_;
   EventPoint events_{*this, kIidScanEvents, files_.calls()};
@@ -106,7 +105,7 @@ class ScanObject final
   // would keep both alive for ever.
   struct LastExport;
   std::unique_ptr<LastExport> last_export_;
-  short error_num_ = 0;
+  std::int16_t error_num_ = 0;
   Text error_desc_;
   Text error_src_;
 };

@@ -3,22 +3,12 @@
 #include "automation/scan/scan_entry_object.h"
 #include "automation/scan/scan_enumerator.h"
 #include "automation/scan/scan_object.h"
+#include "automation/shared/property_values.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
 #include "component/base/failures.h"
 
 namespace pallwick::automation {
-
-namespace {
-template <class Out, class In>
-HRESULT Copy(In value, Out* result) {
-  if (!result) return E_POINTER;
-  *result = static_cast<Out>(value);
-  return S_OK;
-}
-
-VARIANT_BOOL Boolean(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
-}  // namespace
 
 ScanResultsObject::ScanResultsObject(Microsoft::WRL::ComPtr<ScanObject> scan, scan::Settings settings, Text root)
     : scan_(std::move(scan)), settings_(std::move(settings)), root_(std::move(root)), failures_(CollectionObject::New(scan_->state())) {}

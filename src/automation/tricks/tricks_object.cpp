@@ -10,6 +10,7 @@
 #include "com/error_info.h"
 #include "automation/tricks/item_desc_object.h"
 #include "automation/shared/module.h"
+#include "automation/shared/property_values.h"
 #include "com/snapshot_enumerator.h"
 #include "com/variant_value.h"
 #include "items/file_operations.h"
@@ -20,11 +21,9 @@
 
 namespace pallwick::automation {
 
-using win32::Bstr;
 using com::ConnectionPointEnumerator;
 using com::Guarded;
 using com::PeerInterface;
-using com::TextOfBstr;
 using com::TypeInfoOf;
 using com::VariantArgument;
 
@@ -44,17 +43,6 @@ HRESULT ClearResult(Result* result) {
   return S_OK;
 }
 
-HRESULT CopyText(const Text& text, BSTR* result) {
-  if (!result) return E_POINTER;
-  *result = Bstr(text).release();
-  return S_OK;
-}
-
-HRESULT StoreText(BSTR value, Text& field) {
-  field = TextOfBstr(value);
-  return S_OK;
-}
-
 // The dispatch layer hands over whatever object the client assigned, so its interface is checked here;
 // an empty reference clears the member.
 template <class Adopt, class Store>
@@ -64,8 +52,6 @@ HRESULT Assign(IUnknown* value, Adopt adopt, Store store) {
   store(std::move(member));
   return S_OK;
 }
-
-VARIANT_BOOL Boolean(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
 }  // namespace
 
@@ -143,33 +129,6 @@ HRESULT TricksObject::putref_ThisItem(IItemDesc* value) {
   return Serialised([&] {
     return Assign(value, ItemDescFromClient, [&](auto item) { core_.SetThisItem(std::move(item)); });
   });
-}
-
-// The record is read and written whole: a failure recorded on another thread meanwhile waits.
-HRESULT TricksObject::get_ErrorNum(short* result) {
-  return Serialised([&] {
-    if (!result) return E_POINTER;
-    *result = core_.error_num;
-    return S_OK;
-  });
-}
-HRESULT TricksObject::put_ErrorNum(short value) {
-  return Serialised([&] {
-    core_.error_num = value;
-    return S_OK;
-  });
-}
-HRESULT TricksObject::get_ErrorDesc(BSTR* result) {
-  return Serialised([&] { return CopyText(core_.error_desc, result); });
-}
-HRESULT TricksObject::put_ErrorDesc(BSTR value) {
-  return Serialised([&] { return StoreText(value, core_.error_desc); });
-}
-HRESULT TricksObject::get_ErrorSrc(BSTR* result) {
-  return Serialised([&] { return CopyText(core_.error_src, result); });
-}
-HRESULT TricksObject::put_ErrorSrc(BSTR value) {
-  return Serialised([&] { return StoreText(value, core_.error_src); });
 }
 
 HRESULT TricksObject::CleanDirList(VARIANT* result) {

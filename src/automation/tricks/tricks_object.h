@@ -7,6 +7,7 @@
 
 #include "com/com_object.h"
 #include "com/dual.h"
+#include "automation/shared/error_properties.h"
 #include "automation/shared/event_point.h"
 #include "identity/guids.h"
 #include "automation/shared/interfaces.h"
@@ -18,7 +19,7 @@
 namespace pallwick::automation {
 
 class TricksObject final
-    : public com::ComObject<TricksObject, com::DualInterface<ITricks, kIidTricks>,
+    : public com::ComObject<TricksObject, com::DualInterface<WithErrorProperties<ITricks, TricksObject>, kIidTricks>,
                             com::Exposes<IConnectionPointContainer, IID_IConnectionPointContainer>,
                             com::Exposes<IProvideClassInfo2, IID_IProvideClassInfo, IID_IProvideClassInfo2>,
                             com::Exposes<ISupportErrorInfo, IID_ISupportErrorInfo>>,
@@ -36,12 +37,6 @@ class TricksObject final
   HRESULT STDMETHODCALLTYPE get_ThisItem(IItemDesc** result) override;
   HRESULT STDMETHODCALLTYPE let_ThisItem(IItemDesc* value) override;
   HRESULT STDMETHODCALLTYPE putref_ThisItem(IItemDesc* value) override;
-  HRESULT STDMETHODCALLTYPE get_ErrorNum(short* result) override;
-  HRESULT STDMETHODCALLTYPE put_ErrorNum(short value) override;
-  HRESULT STDMETHODCALLTYPE get_ErrorDesc(BSTR* result) override;
-  HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) override;
-  HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) override;
-  HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) override;
   HRESULT STDMETHODCALLTYPE CleanDirList(VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE CleanFileList(VARIANT* result) override;
   HRESULT STDMETHODCALLTYPE DirScanRecursive(VARIANT* origPath, VARIANT* result) override;
@@ -64,6 +59,7 @@ class TricksObject final
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
  private:
+  friend class WithErrorProperties<ITricks, TricksObject>;
   ~TricksObject() override = default;
 
   // One call of this object, run whole before any other call of an object of its creating thread
@@ -76,6 +72,8 @@ class TricksObject final
   // (see the .cpp).
   template <class Result, class Body, class... Pointers>
   HRESULT Run(Result* result, Body&& body, Pointers*... pointers);
+
+  ErrorFields Errors() { return {core_.error_num, core_.error_desc, core_.error_src}; }
 
   std::shared_ptr<Collection> NewCollection() override;
   std::shared_ptr<ItemDesc> NewItemDesc() override;

@@ -84,5 +84,37 @@ TEST(Resources, NoOtherTypesAndNoCursor) {
   EXPECT_EQ(std::set<std::wstring>{}, Names(library.module(), kCursorType));
 }
 
+// The strings installers and property pages show, beside the fixed version they compare.
+TEST(Resources, VersionInformationAsInstallersReadIt) {
+  const std::wstring path = DllPath();
+  DWORD ignored = 0;
+  std::vector<unsigned char> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+  ASSERT_FALSE(block.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  EXPECT_EQ(MAKELONG(0, 1), fixed->dwFileVersionMS);
+  EXPECT_EQ(0u, fixed->dwFileVersionLS);
+  EXPECT_EQ(fixed->dwFileVersionMS, fixed->dwProductVersionMS);
+  EXPECT_EQ(fixed->dwFileVersionLS, fixed->dwProductVersionLS);
+  EXPECT_EQ(static_cast<DWORD>(VFT_DLL), fixed->dwFileType);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* text;
+  } strings[] = {{L"FileVersion", L"1.00"},
+                 {L"ProductVersion", L"1.00"},
+                 {L"InternalName", L"Pallwick"},
+                 {L"OriginalFilename", L"Pallwick.dll"},
+                 {L"OLESelfRegister", L""}};
+  for (const auto& expected : strings) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(expected.name)));
+    const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + expected.name;
+    wchar_t* text = nullptr;
+    ASSERT_TRUE(VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&text), &length));
+    EXPECT_EQ(std::wstring(expected.text), std::wstring(text, length ? length - 1 : 0));
+  }
+}
+
 }  // namespace
 }  // namespace e2e
