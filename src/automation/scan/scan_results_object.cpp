@@ -11,7 +11,10 @@
 namespace pallwick::automation {
 
 ScanResultsObject::ScanResultsObject(Microsoft::WRL::ComPtr<ScanObject> scan, scan::Settings settings, Text root)
-    : scan_(std::move(scan)), settings_(std::move(settings)), root_(std::move(root)), failures_(CollectionObject::New(scan_->state())) {}
+    : scan_(std::move(scan)),
+      settings_(std::move(settings)),
+      root_(std::move(root)),
+      failures_(CollectionObject::New(scan_->state())) {}
 
 template <class Body>
 HRESULT ScanResultsObject::Serialised(Body&& body) {

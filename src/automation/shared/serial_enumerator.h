@@ -40,7 +40,7 @@ class SerialEnumerator : public com::ComObject<Derived, com::Exposes<IEnumVARIAN
       return S_OK;
     });
     if (FAILED(hr)) {
-      // Out of the lock: an element may be a client's object, whose Release is client code.
+      // The caller of a failed Next owns nothing: what was fetched before the failure goes back.
       for (ULONG i = 0; i < done; ++i) VariantClear(&elements[i]);
       done = 0;
     }

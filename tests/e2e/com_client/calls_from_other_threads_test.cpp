@@ -433,7 +433,9 @@ class CallsBackWhenReleased final : public ClientObject<IDispatch> {
   }
 
  private:
+  // A release that takes a moment, as a script's does, before it calls back.
   ~CallsBackWhenReleased() override {
+    Sleep(1);
     short number = 0;
     if (tricks_->get_ErrorNum(&number) == S_OK) ++callbacks_;
   }

@@ -63,19 +63,18 @@ void RunOnThreadsWatched(std::vector<std::function<void()>> work, const std::ato
 
 Deadline::Deadline(int seconds, const char* what)
     : met_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), watch_(nullptr), seconds_(seconds), what_(what) {
-  watch_ = CreateThread(
-      nullptr, 0,
-      [](void* self) -> DWORD {
-        const Deadline& deadline = *static_cast<Deadline*>(self);
-        if (WaitForSingleObject(deadline.met_, static_cast<DWORD>(deadline.seconds_) * 1000) == WAIT_TIMEOUT) {
-          std::fprintf(stderr, "FAILED: %s: not done within %d s, a call hangs\n", deadline.what_, deadline.seconds_);
-          std::fflush(stderr);
-          std::fflush(stdout);
-          TerminateProcess(GetCurrentProcess(), 1);
-        }
-        return 0;
-      },
-      this, 0, nullptr);
+  watch_ = CreateThread(nullptr, 0, Watch, this, 0, nullptr);
+}
+
+DWORD WINAPI Deadline::Watch(void* self) {
+  const Deadline& deadline = *static_cast<Deadline*>(self);
+  if (WaitForSingleObject(deadline.met_, static_cast<DWORD>(deadline.seconds_) * 1000) == WAIT_TIMEOUT) {
+    std::fprintf(stderr, "FAILED: %s: not done within %d s, a call hangs\n", deadline.what_, deadline.seconds_);
+    std::fflush(stderr);
+    std::fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 1);
+  }
+  return 0;
 }
 
 Deadline::~Deadline() {

@@ -27,6 +27,8 @@ class Deadline {
   Deadline& operator=(const Deadline&) = delete;
 
  private:
+  static unsigned long __stdcall Watch(void* self);
+
   void* met_;     // the event set when the work is done
   void* watch_;   // the thread waiting for it
   int seconds_;
