@@ -48,7 +48,7 @@ constexpr std::array<std::pair<DWORD, std::int32_t>, 40> kNumbers{{
     {ERROR_IO_DEVICE, kDeviceIoError},
     {ERROR_FILE_CORRUPT, kDeviceIoError},
     {ERROR_FILE_INVALID, kDeviceIoError},
-    {ERROR_LOST_WRITEBEHIND_DATA, kDeviceIoError},  // a delayed write, seen at the flush or the close
+    {kErrorLostWriteBehindData, kDeviceIoError},
     {ERROR_INVALID_PARAMETER, kInvalidArgument},
     {ERROR_NOT_SUPPORTED, kInvalidArgument},
 }};
