@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "component/base/failures.h"
 #include "scan/csv_text.h"
 #include "scan_support.h"
@@ -96,6 +99,7 @@ TEST(ScanCsvTextTest, DatesAreWrittenToTheSecondTheyFallIn) {
       {45351 + (13 * 3600 + 7 * 60 + 9.6) / 86400.0, "2024-02-29 13:07:09"},
       {45657 + 86399.7 / 86400, "2024-12-31 23:59:59"},
       {45351.999999999, "2024-02-29 23:59:59"},
+      {std::nextafter(45658.0, 0.0), "2025-01-01 00:00:00"},  // midnight, as its conversion left it
       {-1.25, "1899-12-29 06:00:00"},
       {-1 - 86399.7 / 86400, "1899-12-29 23:59:59"},
       {2958465.5, "9999-12-31 12:00:00"},
@@ -231,6 +235,17 @@ TEST_F(ScanCsvTest, NamesThatBeginLikeAFormulaAreGuardedUnlessTheExportIsRaw) {
   file.written.clear();
   EXPECT_THAT(Export(settings, u"C:\\f", scan::TextFields::kRaw), HasValue(4));
   EXPECT_EQ(file.written, with(""));
+}
+
+// A path begins like a formula only when its root was written so: relative, as `-r`.
+TEST_F(ScanCsvTest, APathFromARootWrittenLikeAFormulaIsGuardedToo) {
+  rig.memory.AddFile(u"C:\\-r\\x.txt", 1, attribute::kArchive, Date{45292});
+  const std::string row = "x.txt,file,1,2024-01-01 00:00:00,32,0\r\n";
+  EXPECT_THAT(Export(scan::Settings{}, u"-r"), HasValue(1));
+  EXPECT_NE(file.written.find("\r\n'-r\\x.txt," + row), std::string::npos) << file.written;
+  file.written.clear();
+  EXPECT_THAT(Export(scan::Settings{}, u"-r", scan::TextFields::kRaw), HasValue(1));
+  EXPECT_NE(file.written.find("\r\n-r\\x.txt," + row), std::string::npos) << file.written;
 }
 
 TEST_F(ScanCsvTest, AFailureBelowTheRootIsRecordedAndTheExportCompletes) {

@@ -196,6 +196,24 @@ TEST(ScanExportFileTest, AReplacedFileKeepsItsAttributesAndAReadOnlyOneIsKept) {
   SetFileAttributesW(Native(tree.Path(u"locked.csv")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A destination past MAX_PATH is replaced as a short one is.
+TEST(ScanExportFileTest, ADestinationBeyondMaxPathIsReplacedToo) {
+  TempTree tree;
+  tree.Dir(u"data");
+  tree.File(u"data\\a.txt", "12345");
+  Text deep;
+  for (int i = 0; i < 6; ++i) {
+    deep += (deep.empty() ? u"" : u"\\") + Text(50, char16_t(u'a' + i));
+    tree.Dir(deep);
+  }
+  const Text destination = deep + u"\\out.csv";
+  tree.File(destination, "old");
+  ASSERT_GT(tree.Path(destination).size(), std::size_t{MAX_PATH});
+  EXPECT_THAT(ExportTree(tree, tree.Path(u"data"), tree.Path(destination)), HasValue(1));
+  EXPECT_THAT(tree.Content(destination), HasSubstr(",a.txt,file,5,"));
+  EXPECT_THAT(tree.Names(deep), ElementsAre(u"out.csv"));
+}
+
 // Written into the tree it walks, the export lists neither the file it writes nor the one it
 // replaces, however the destination is spelled; a file of the same name elsewhere is listed.
 TEST(ScanExportFileTest, AnExportInsideTheTreeItWalksListsNeitherItsOwnFileNorTheOneItReplaces) {

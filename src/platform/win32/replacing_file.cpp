@@ -22,8 +22,10 @@ FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
 
 Text LastPart(std::wstring_view path) { return Narrow(path.substr(path.find_last_of(L'\\') + 1)); }
 
+// Asked of every file the export lists: names of other lengths are passed over without a call.
 bool SameName(std::u16string_view a, std::u16string_view b) {
-  return CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+  return a.size() == b.size() &&
+         CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
                               reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
                               TRUE) == CSTR_EQUAL;
 }
