@@ -226,14 +226,20 @@ struct KeyedCollection::Impl {
     if (gone->key) keys.Drop(slot.name, KeyIndex::HashOf(*gone->key));
     return gone;
   }
-  // An empty list gives back its paths' arena and its tables.
+  // An empty list gives back its paths' arena and its tables. Removing needs no memory: a Fenwick
+  // tree that cannot be moved to a smaller table keeps its larger one.
   void Clear() {
     std::vector<std::unique_ptr<Block>> gone_blocks;
     gone_blocks.swap(blocks);
-    fenwick = {0};
+    fenwick.assign(1, 0);
+    try {
+      fenwick.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+    }
     elements.Clear();
     keyed_paths.Clear();
     paths.Clear();
+    keys.Clear();
     empty_blocks = 0;
   }
 
