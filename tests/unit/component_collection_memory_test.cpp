@@ -222,5 +222,35 @@ TEST(EmptiedByRemovals, GivesItsStorageBack) {
   EXPECT_EQ(g_bytes_held - before, fresh) << "as a fresh list";
 }
 
+// A list filtered down to a few keyed entries gives back most of what it held: the key table
+// shrinks with its keys, though the numbers its entries took are kept for reuse.
+TEST(FilteredByRemovals, GivesBackMostOfItsStorage) {
+  const std::size_t before = g_bytes_held;
+  KeyedCollection list;
+  Keyed(list, 3000);
+  const std::size_t largest = g_bytes_held - before;
+  while (list.Size() > 10) ASSERT_TRUE(list.Remove(list.Size() / 2 + 1).ok());
+  EXPECT_LT(g_bytes_held - before, largest / 4);
+  EXPECT_EQ(list.Get(Text(u"K2999")).value(), Value(u"v2999")) << "the keys left are still found";
+}
+
+// A list kept at one size by removals and additions, as a queue is, holds steady memory: a removed
+// entry's number is taken by a later one.
+TEST(KeptAtOneSize, HoldsSteadyMemory) {
+  KeyedCollection list;
+  Keyed(list, 100);
+  auto churn = [&list, serial = std::size_t{0}]() mutable {
+    for (std::size_t i = 0; i < 20 * 256; ++i, ++serial) {  // whole blocks' worth
+      ASSERT_TRUE(list.Remove(1).ok());
+      ASSERT_TRUE(list.Add(Value(u"v"), Numbered(u"churn", serial)).ok());
+    }
+  };
+  churn();
+  const std::size_t steady = g_bytes_held;
+  for (int round = 0; round < 3; ++round) churn();
+  EXPECT_LE(g_bytes_held, steady + 4096);
+  EXPECT_EQ(list.Size(), 100);
+}
+
 }  // namespace
 }  // namespace pallwick

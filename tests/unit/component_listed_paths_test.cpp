@@ -42,7 +42,8 @@ struct Append {
 
 // A name longer than the chunk of names in use, or than the next chunk would be, gets a chunk of its
 // own size, whichever append keeps it: the first name of a list, and one that comes after a few
-// short ones, up to the longest a chunk holds and past it (kept as an element).
+// short ones, up to the longest a chunk holds and past it (kept as an element), even past what a
+// 16-bit length can say.
 TEST(ListedPaths, ANameLongerThanTheChunkInUseIsKeptWholeByEitherAppend) {
   const Append appends[] = {
       {"listed path", false, [](KeyedCollection& l, const Text& d, const Text& n) { return l.AddListedPath(d, n); }},
@@ -50,7 +51,7 @@ TEST(ListedPaths, ANameLongerThanTheChunkInUseIsKeptWholeByEitherAppend) {
        [](KeyedCollection& l, const Text& d, const Text& n) { return l.AddPathKeyedByItself(d + u"\\" + n); }},
   };
   for (const Append& append : appends)
-    for (std::size_t length : {257, 600, 1100, 32767, 32768})
+    for (std::size_t length : {257, 600, 1100, 32767, 32768, 70000})
       for (std::size_t before : {0, 1, 40}) {
         SCOPED_TRACE(::testing::Message() << append.name << ", length " << length << " after " << before);
         KeyedCollection list;
@@ -96,6 +97,34 @@ TEST(ListedPaths, ADirectoryMetAgainAmongTheLastEightUsedIsKeptOnce) {
     for (int other = 0; other < 7; ++other) keep(u"D:\\once" + Decimal(round * 7 + other), u"n");
   }
   for (const auto& [directory, kept] : numbers) EXPECT_EQ(kept.size(), 1u) << ::testing::PrintToString(directory);
+}
+
+// A path keyed by itself, as the walk adds each directory it finds, is kept as its parent's text and
+// its own name, so that the directories below one parent share the parent's text.
+TEST(ListedPaths, APathKeyedByItselfIsKeptAsItsParentAndItsName) {
+  KeyedCollection list;
+  for (const char16_t* path : {u"C:\\t\\a", u"C:\\t\\a\\x", u"C:\\t\\b"}) ASSERT_TRUE(list.AddPathKeyedByItself(path).ok());
+  const auto a = list.ListedPathAt(1);
+  const auto x = list.ListedPathAt(2);
+  const auto b = list.ListedPathAt(3);
+  ASSERT_TRUE(a && x && b);
+  EXPECT_EQ(a->directory, u"C:\\t");
+  EXPECT_EQ(a->name, u"a");
+  EXPECT_EQ(x->directory, u"C:\\t\\a");
+  EXPECT_EQ(x->name, u"x");
+  EXPECT_EQ(b->directory.data(), a->directory.data()) << "one text for the parent";
+}
+
+// Directories that differ only in letter case are different texts: each path reads back as it was
+// listed, whichever of them was met first.
+TEST(ListedPaths, DirectoriesDifferingInLetterCaseAreKeptApart) {
+  ListedPaths paths;
+  const Text directories[] = {u"C:\\Data", u"c:\\data", u"C:\\DATA", u"C:\\Data"};
+  std::vector<ListedPaths::Entry> entries;
+  for (const Text& directory : directories) entries.push_back(*paths.Keep(directory, u"f.txt"));
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    EXPECT_EQ(paths.PathOf(entries[i]), directories[i] + u"\\f.txt") << i;
+  EXPECT_EQ(entries[3].directory, entries[0].directory) << "the same text is kept once";
 }
 
 }  // namespace
