@@ -1,5 +1,6 @@
-// The store of listed paths: names of any length a chunk can hold, through each append that keeps
-// one, and each directory's text kept once while the directory stays among the last used.
+// The store of listed paths: names of any length, through each append that keeps one; each
+// directory's text kept once while the directory stays among the last used, apart from one that
+// differs only in letter case; a path keyed by itself kept as its parent and its name.
 
 #include <gtest/gtest.h>
 
