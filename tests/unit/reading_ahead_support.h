@@ -1,7 +1,7 @@
 #pragma once
 // What the read-ahead suites share: a reader that lets one caller in at a time, since the recording
 // reader keeps its log unguarded and workers call it from their own threads; a reader that throws;
-// workers that run as soon as the stage lets go of its lock.
+// workers that run as soon as the stage lets go of its lock, and workers that run when the test says.
 
 #include <cstddef>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "component/ports/directory_reader.h"
 #include "component/ports/forwarding_reader.h"
 #include "component/ports/worker_threads.h"
+#include "platform/native/standard_threads.h"
 
 namespace pallwick::testing {
 
@@ -141,6 +142,30 @@ class EagerWorkers final : public WorkerThreads {
 
   std::deque<std::function<void()>> pending_;
   bool running_ = false;
+};
+
+// Workers that run only when the test says so, on the test's own thread.
+class HeldWorkers final : public WorkerThreads {
+ public:
+  bool Run(std::function<void()> work) override {
+    held.push_back(std::move(work));
+    return true;
+  }
+  std::unique_ptr<Monitor> NewMonitor() override { return threads_.NewMonitor(); }
+  void RunAll() {
+    while (!held.empty()) {
+      std::function<void()> work = std::move(held.front());
+      held.pop_front();
+      work();
+    }
+  }
+  // As the platform's pool does with the works of a worker that cannot take on the caller's
+  // identity: lets them go unrun.
+  void LetGoAll() { held.clear(); }
+  std::deque<std::function<void()>> held;
+
+ private:
+  StandardThreads threads_;
 };
 
 }  // namespace pallwick::testing
