@@ -6,6 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -76,6 +78,40 @@ class GatedReader final : public ForwardingReader {
   std::size_t returned_ = 0;
   bool open_ = false;
   std::set<Text> let_through_;
+};
+
+// A call of the walk's on a thread of its own, which the test awaits within the deadline. One that
+// has not returned by then still uses what the test made: the test fails and the program ends there.
+class WalkThread {
+ public:
+  explicit WalkThread(std::function<void()> call)
+      : thread_([this, call = std::move(call)] {
+          call();
+          std::lock_guard<std::mutex> hold(lock_);
+          returned_ = true;
+          changed_.notify_all();
+        }) {}
+  ~WalkThread() { Join(); }
+  WalkThread(const WalkThread&) = delete;
+  WalkThread& operator=(const WalkThread&) = delete;
+
+  void Join() {
+    if (!thread_.joinable()) return;
+    {
+      std::unique_lock<std::mutex> held(lock_);
+      if (!changed_.wait_for(held, kDeadline, [&] { return returned_; })) {
+        std::fprintf(stderr, "The walk's call has not returned by the deadline.\n");
+        std::abort();
+      }
+    }
+    thread_.join();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool returned_ = false;
+  std::thread thread_;  // last: it starts once the rest is there
 };
 
 Text Child(int i) { return u"C:\\r\\d" + Text(1, static_cast<char16_t>(u'A' + i / 26)) + Text(1, static_cast<char16_t>(u'a' + i % 26)); }
@@ -184,10 +220,10 @@ TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
     t.Start(ahead);
     ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
     std::optional<Outcome<Listing>> taken;
-    std::thread walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    WalkThread walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
     EXPECT_TRUE(gate.AwaitArrivals(2));  // the waiting walk has had a second reader start on the next directory
     gate.Open();
-    walk.join();
+    walk.Join();
     ASSERT_TRUE(taken && *taken);
     EXPECT_EQ(taken->value().directory, Child(0) + u"\\");
   }
@@ -280,7 +316,7 @@ TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
     ReadAhead ahead(gate, threads, {2, 64, 8, 0}, ShortNames::kLeftOut);  // a read's share: four
     t.Start(ahead);
     ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
-    std::thread walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    WalkThread walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
     // The waiting walk adds a second reader; it reads the second sub-directory and may read no more
     // while the first read is under way: four held, four in flight.
     EXPECT_TRUE(gate.AwaitArrivals(2));
@@ -288,7 +324,7 @@ TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
     EXPECT_EQ(ahead.Held().entries, 8u);
     EXPECT_EQ(ahead.Held().directories, 2u);
     gate.Open();
-    walk.join();
+    walk.Join();
   }
 }
 
