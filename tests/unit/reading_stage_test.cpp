@@ -6,8 +6,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -30,9 +28,6 @@ namespace pallwick::testing {
 namespace {
 
 using Service = RecordingReader::Service;
-
-// How long a test waits for what it expects before it fails.
-constexpr auto kDeadline = std::chrono::seconds(10);
 
 // A reader whose reads ahead each wait until the test opens the gate, but for those it lets through;
 // it counts the reads that have arrived and those that have returned.
@@ -78,40 +73,6 @@ class GatedReader final : public ForwardingReader {
   std::size_t returned_ = 0;
   bool open_ = false;
   std::set<Text> let_through_;
-};
-
-// A call of the walk's on a thread of its own, which the test awaits within the deadline. One that
-// has not returned by then still uses what the test made: the test fails and the program ends there.
-class WalkThread {
- public:
-  explicit WalkThread(std::function<void()> call)
-      : thread_([this, call = std::move(call)] {
-          call();
-          std::lock_guard<std::mutex> hold(lock_);
-          returned_ = true;
-          changed_.notify_all();
-        }) {}
-  ~WalkThread() { Join(); }
-  WalkThread(const WalkThread&) = delete;
-  WalkThread& operator=(const WalkThread&) = delete;
-
-  void Join() {
-    if (!thread_.joinable()) return;
-    {
-      std::unique_lock<std::mutex> held(lock_);
-      if (!changed_.wait_for(held, kDeadline, [&] { return returned_; })) {
-        std::fprintf(stderr, "The walk's call has not returned by the deadline.\n");
-        std::abort();
-      }
-    }
-    thread_.join();
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  bool returned_ = false;
-  std::thread thread_;  // last: it starts once the rest is there
 };
 
 Text Child(int i) { return u"C:\\r\\d" + Text(1, static_cast<char16_t>(u'A' + i / 26)) + Text(1, static_cast<char16_t>(u'a' + i % 26)); }
@@ -220,7 +181,7 @@ TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
     t.Start(ahead);
     ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
     std::optional<Outcome<Listing>> taken;
-    WalkThread walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    ThreadWithinDeadline walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
     EXPECT_TRUE(gate.AwaitArrivals(2));  // the waiting walk has had a second reader start on the next directory
     gate.Open();
     walk.Join();
@@ -316,7 +277,7 @@ TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
     ReadAhead ahead(gate, threads, {2, 64, 8, 0}, ShortNames::kLeftOut);  // a read's share: four
     t.Start(ahead);
     ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
-    WalkThread walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    ThreadWithinDeadline walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
     // The waiting walk adds a second reader; it reads the second sub-directory and may read no more
     // while the first read is under way: four held, four in flight.
     EXPECT_TRUE(gate.AwaitArrivals(2));

@@ -7,14 +7,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/native/standard_threads.h"
+#include "reading_ahead_support.h"
 
 namespace pallwick::testing {
 namespace {
-
-constexpr auto kDeadline = std::chrono::seconds(10);
 
 // Set once, waited for within the deadline.
 class Signal {
@@ -59,10 +59,9 @@ TEST(ReadingStandardThreads, AWorkArrivingWhileTheThreadThatIdledIsBusyAgainStar
 TEST(ReadingStandardThreads, ItsEndRunsEveryWorkHandedOverBeforeItJoins) {
   constexpr int kWorks = 20;
   std::atomic<int> ran{0};
-  {
-    StandardThreads threads;
-    for (int i = 0; i < kWorks; ++i) ASSERT_TRUE(threads.Run([&] { ++ran; }));
-  }
+  std::optional<StandardThreads> threads(std::in_place);
+  for (int i = 0; i < kWorks; ++i) ASSERT_TRUE(threads->Run([&] { ++ran; }));
+  ThreadWithinDeadline([&] { threads.reset(); }).Join();
   EXPECT_EQ(ran, kWorks);
 }
 
