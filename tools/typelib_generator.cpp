@@ -282,6 +282,7 @@ std::vector<Member> ScanMembers() {
        Declared(&IScan::put_FollowLinks), Type::BoolRef},
       {L"ProgressInterval", scan_dispid::kProgressInterval, Declared(&IScan::get_ProgressInterval),
        Declared(&IScan::put_ProgressInterval), Type::LongRef},
+      {L"RawCsv", scan_dispid::kRawCsv, Declared(&IScan::get_RawCsv), Declared(&IScan::put_RawCsv), Type::BoolRef},
   };
   std::vector<Member> members;
   for (const Setting& setting : settings) {

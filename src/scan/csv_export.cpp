@@ -16,10 +16,10 @@ constexpr std::int32_t kUserInterrupt = 18;
 
 std::string WholeBytes(double bytes) { return std::to_string(static_cast<std::uint64_t>(bytes)); }
 
-void AppendRow(std::string& out, const Entry& entry, bool directory_totals) {
-  AppendField(out, entry.path);
+void AppendRow(std::string& out, const Entry& entry, bool directory_totals, TextFields form) {
+  AppendField(out, entry.path, form);
   out += ',';
-  AppendField(out, entry.name);
+  AppendField(out, entry.name, form);
   out += entry.is_directory ? ",directory," : ",file,";
   out += std::to_string(entry.size);
   out += ',';
@@ -39,12 +39,13 @@ void AppendRow(std::string& out, const Entry& entry, bool directory_totals) {
   out += "\r\n";
 }
 
-Outcome<std::int64_t> Export(Walk& walk, bool directory_totals, OutputFile& file) {
+Outcome<std::int64_t> Export(Walk& walk, bool directory_totals, TextFields form, OutputFile& file) {
+  walk.PassOver(file);
   std::string block = "\xEF\xBB\xBFPath,Name,Kind,Size,Modified,Attributes,Depth";
   block += directory_totals ? ",TotalFiles,TotalDirectories,TotalBytes\r\n" : "\r\n";
   std::int64_t rows = 0;
   while (std::optional<Entry> entry = walk.Next()) {
-    AppendRow(block, *entry, directory_totals);
+    AppendRow(block, *entry, directory_totals, form);
     ++rows;
     if (block.size() < kBlockBytes) continue;
     if (Status written = file.Write(block); !written) return written.error();
@@ -59,9 +60,9 @@ Outcome<std::int64_t> Export(Walk& walk, bool directory_totals, OutputFile& file
 }
 }  // namespace
 
-Outcome<std::int64_t> WriteCsv(Walk& walk, bool directory_totals, OutputFile& file) {
+Outcome<std::int64_t> WriteCsv(Walk& walk, bool directory_totals, TextFields form, OutputFile& file) {
   try {
-    return Export(walk, directory_totals, file);
+    return Export(walk, directory_totals, form, file);
   } catch (const std::bad_alloc&) {
     return pallwick::Failure(failure::kOutOfMemory);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 namespace pallwick::scan {
 
@@ -63,12 +64,21 @@ void AppendUtf8(std::string& out, std::u16string_view text) {
   }
 }
 
-void AppendField(std::string& out, std::u16string_view text) {
+namespace {
+bool StartsLikeAFormula(std::u16string_view text) {
+  return !text.empty() && std::u16string_view(u"=+-@\t\r").find(text.front()) != std::u16string_view::npos;
+}
+}  // namespace
+
+void AppendField(std::string& out, std::u16string_view text, TextFields form) {
+  const bool guarded = form == TextFields::kGuarded && StartsLikeAFormula(text);
   if (text.find_first_of(u",\"\r\n") == std::u16string_view::npos) {
+    if (guarded) out += '\'';
     AppendUtf8(out, text);
     return;
   }
   out += '"';
+  if (guarded) out += '\'';
   for (std::size_t quote; (quote = text.find(u'"')) != std::u16string_view::npos; text.remove_prefix(quote + 1)) {
     AppendUtf8(out, text.substr(0, quote + 1));
     out += '"';
@@ -78,13 +88,17 @@ void AppendField(std::string& out, std::u16string_view text) {
 }
 
 // The whole part of the serial counts days from 1899-12-30 and the fraction, taken without its sign,
-// the time of that day: -1.25 is 1899-12-29 06:00.
+// the time of that day: -1.25 is 1899-12-29 06:00. A time that is a whole second may reach here a
+// few units of the serial's last place below it, from the conversion of the file's time into days;
+// that much is taken as the second itself, anything more as the second before.
 std::string DateTimeText(Date date) {
   constexpr std::int64_t kSerialZeroFromUnixEpoch = -25569;
   const double whole = std::trunc(date.serial);
   std::int64_t day = static_cast<std::int64_t>(whole);
-  std::int64_t seconds = std::llround(std::fabs(date.serial - whole) * 86400.0);
-  if (seconds >= 86400) {  // rounded up into the next day
+  const double conversion_slack = 8 * std::numeric_limits<double>::epsilon() * std::fabs(date.serial) * 86400.0;
+  std::int64_t seconds =
+      static_cast<std::int64_t>(std::floor(std::fabs(date.serial - whole) * 86400.0 + conversion_slack));
+  if (seconds >= 86400) {  // a whole day's end, just below the next day
     seconds -= 86400;
     ++day;
   }

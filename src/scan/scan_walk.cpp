@@ -25,6 +25,15 @@ Text PrefixOf(const Text& directory) {
 
 bool IsDots(const Text& name) { return name == u"." || name == u".."; }
 
+// The reader names the pattern it listed (`C:\Data\Sub\*`); the walk's failure names the directory,
+// as its path does.
+ErrorRecord NamingDirectory(ErrorRecord error, const Text& pattern, const Text& directory) {
+  Text& text = error.description;
+  if (text.size() >= pattern.size() && text.compare(text.size() - pattern.size(), pattern.size(), pattern) == 0)
+    text.replace(text.size() - pattern.size(), pattern.size(), directory);
+  return error;
+}
+
 // A directory on the current path: the listing read of it, where the walk stands in it, and what
 // was found below it so far.
 struct Frame {
@@ -74,6 +83,7 @@ struct Walk::State {
   bool cancel_requested = false;
   std::uint64_t last_progress_ms = 0;
   std::unique_ptr<ReadAhead> stage;  // with workers: the listings the walk will enter, read ahead
+  OwnFiles* own_files = nullptr;
 
   std::optional<Entry> Step();
   void Start();
@@ -128,14 +138,15 @@ void Walk::State::Read(Frame& frame) {
   if (stage && !taken) stage->Learn(listing, mask);
   if (!listing) {
     const bool is_root = path.size() == 1;
-    if (is_root) found.stopped_by = listing.error();
-    Raise(frame.path, listing.error());
+    ErrorRecord error = NamingDirectory(listing.error(), pattern, frame.path);
+    if (is_root) found.stopped_by = error;
+    Raise(frame.path, std::move(error));
     if (is_root) End(false);
     return;
   }
   Listing read = std::move(listing).value();
   frame.entries = std::move(read.entries);
-  frame.broken_off = std::move(read.broken_off);
+  if (read.broken_off) frame.broken_off = NamingDirectory(std::move(*read.broken_off), pattern, frame.path);
   if (settings.sorted)
     std::stable_sort(frame.entries.begin(), frame.entries.end(), [this](const ListedEntry& a, const ListedEntry& b) {
       return reader.CompareIgnoringCase(a.name, b.name) < 0;
@@ -228,6 +239,7 @@ std::optional<Entry> Walk::State::Consider(const ListedEntry& listed) {
   std::optional<EntryFacts> facts = FactsOf(listed, in.prefix + listed.name);
   if (!facts) return std::nullopt;
   if ((facts->attributes & attribute::kDirectory) == 0) {
+    if (own_files && own_files->Holds(in.prefix, listed.name)) return std::nullopt;
     if (!FileCounts(listed.name, *facts)) return std::nullopt;
     const double size = static_cast<double>(facts->length);
     ++path.back().totals.files;
@@ -312,6 +324,8 @@ std::optional<Entry> Walk::Next() {
 }
 
 void Walk::Cancel() { state_->cancel_requested = true; }
+
+void Walk::PassOver(OwnFiles& files) { state_->own_files = &files; }
 
 const Summary& Walk::Found() const { return state_->found; }
 

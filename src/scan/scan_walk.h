@@ -14,6 +14,7 @@
 #include "component/base/value.h"
 #include "component/ports/directory_reader.h"
 #include "component/ports/worker_threads.h"
+#include "scan/csv_text.h"
 
 namespace pallwick::scan {
 
@@ -110,6 +111,17 @@ struct Summary {
   std::optional<ErrorRecord> stopped_by;
 };
 
+// Files a walk passes over as though they were not there, neither counted nor reported: an export's
+// own file in the tree it walks.
+class OwnFiles {
+ public:
+  // Whether the file `name`, listed in the directory whose entries are joined to `prefix`, is one.
+  virtual bool Holds(std::u16string_view prefix, std::u16string_view name) = 0;
+
+ protected:
+  ~OwnFiles() = default;
+};
+
 class Walk {
  public:
   // `workers` may be null: every read is then the walk's own.
@@ -125,6 +137,8 @@ class Walk {
   std::optional<Entry> Next();
   // Ends the walk at the next entry it would report; callable from the handlers and between Nexts.
   void Cancel();
+  // Files to pass over, told before the first Next; `files` outlives the walk's Nexts.
+  void PassOver(OwnFiles& files);
   const Summary& Found() const;
 
  private:
@@ -134,8 +148,9 @@ class Walk {
 
 // The CSV export: the same walk written as RFC 4180 rows into a UTF-8 file with a byte-order mark.
 // Header `Path,Name,Kind,Size,Modified,Attributes,Depth`, plus `TotalFiles,TotalDirectories,TotalBytes`
-// with directory totals; `Modified` is `yyyy-mm-dd hh:mm:ss`.
-class OutputFile {
+// with directory totals; `Modified` is `yyyy-mm-dd hh:mm:ss`. The file being written, and the one it
+// replaces, are never rows of their own export.
+class OutputFile : public OwnFiles {
  public:
   virtual Status Write(std::string_view bytes) = 0;
   // Puts the complete file in the place of the destination; without it, nothing is left behind.
@@ -148,6 +163,7 @@ class OutputFile {
 // The rows written, or the failure that left the destination as it was: the root unreadable, the
 // walk cancelled, a write or the commit failing. Failures below the root are raised and recorded
 // and the export completes.
-Outcome<std::int64_t> WriteCsv(Walk& walk, bool directory_totals, OutputFile& file);
+// Path and Name are written as `form` says.
+Outcome<std::int64_t> WriteCsv(Walk& walk, bool directory_totals, TextFields form, OutputFile& file);
 
 }  // namespace pallwick::scan

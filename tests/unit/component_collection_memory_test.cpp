@@ -1,9 +1,11 @@
-// The keyed collection when memory runs out: every allocation a change makes is failed in turn, and
-// the collection must then be exactly as it was before the change, and go on working. This program
-// replaces the global allocation functions, so it runs apart from the other suites.
+// The keyed collection's memory: when it runs out, every allocation a change makes is failed in turn,
+// and the collection must then be exactly as it was before the change, and go on working; and what
+// it holds once emptied. This program replaces the global allocation functions, so it runs apart from
+// the other suites.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -16,22 +18,37 @@
 namespace {
 
 long g_allocations_until_failure = -1;  // -1: none fails
+std::size_t g_bytes_held = 0;            // by every allocation not yet given back
+
+// Each block's size is kept in front of it, so that giving it back can be counted.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 void* Allocate(std::size_t size) {
   if (g_allocations_until_failure == 0) throw std::bad_alloc();
   if (g_allocations_until_failure > 0) --g_allocations_until_failure;
-  if (void* block = std::malloc(size ? size : 1)) return block;
+  if (auto* block = static_cast<char*>(std::malloc(kHeader + size))) {
+    *reinterpret_cast<std::size_t*>(block) = size;
+    g_bytes_held += size;
+    return block + kHeader;
+  }
   throw std::bad_alloc();
+}
+
+void Free(void* user) {
+  if (!user) return;
+  char* block = static_cast<char*>(user) - kHeader;
+  g_bytes_held -= *reinterpret_cast<std::size_t*>(block);
+  std::free(block);
 }
 
 }  // namespace
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block) noexcept { Free(block); }
+void operator delete[](void* block) noexcept { Free(block); }
+void operator delete(void* block, std::size_t) noexcept { Free(block); }
+void operator delete[](void* block, std::size_t) noexcept { Free(block); }
 
 namespace pallwick {
 namespace {
@@ -175,6 +192,64 @@ TEST(RunningOutOfMemoryWhileRemoving, NothingFails) {
   const Value last_walked = list.Get(1).value();
   EXPECT_EQ(list.Get(*last_walked.AsText()).value(), last_walked) << "the path keyed by itself left is found by its key";
   EXPECT_EQ(list.Size(), 301);
+}
+
+// Nor does emptying a list to nothing, which gives its tables back.
+TEST(RunningOutOfMemoryWhileRemoving, EmptyingToNothingFailsNothingEither) {
+  KeyedCollection list;
+  Keyed(list, 300);
+  Walked(list, 30);
+  Listed(list, 300);
+  g_allocations_until_failure = 0;
+  while (list.Size() > 0) EXPECT_TRUE(list.Remove(1).ok());
+  g_allocations_until_failure = -1;
+  EXPECT_TRUE(list.Add(Value(u"again"), Text(u"k0")).ok());
+  EXPECT_TRUE(list.AddPathKeyedByItself(u"C:\\walk\\d0").ok());
+  EXPECT_EQ(list.Size(), 2);
+}
+
+// An emptied list gives back everything its entries took: blocks, names, directories, the key table
+// and the tree over the blocks. Emptied from the middle outwards, as a filter leaves a list.
+TEST(EmptiedByRemovals, GivesItsStorageBack) {
+  const std::size_t before = g_bytes_held;
+  KeyedCollection list;
+  const std::size_t fresh = g_bytes_held - before;
+  Keyed(list, 3000);
+  Walked(list, 100);
+  Listed(list, 3000);
+  ASSERT_GT(g_bytes_held - before, fresh + 100000);
+  while (list.Size() > 0) ASSERT_TRUE(list.Remove(list.Size() / 2 + 1).ok());
+  EXPECT_EQ(g_bytes_held - before, fresh) << "as a fresh list";
+}
+
+// A list filtered down to a few keyed entries gives back most of what it held: the key table
+// shrinks with its keys, though the numbers its entries took are kept for reuse.
+TEST(FilteredByRemovals, GivesBackMostOfItsStorage) {
+  const std::size_t before = g_bytes_held;
+  KeyedCollection list;
+  Keyed(list, 3000);
+  const std::size_t largest = g_bytes_held - before;
+  while (list.Size() > 10) ASSERT_TRUE(list.Remove(list.Size() / 2 + 1).ok());
+  EXPECT_LT(g_bytes_held - before, largest / 4);
+  EXPECT_EQ(list.Get(Text(u"K2999")).value(), Value(u"v2999")) << "the keys left are still found";
+}
+
+// A list kept at one size by removals and additions, as a queue is, holds steady memory: a removed
+// entry's number is taken by a later one.
+TEST(KeptAtOneSize, HoldsSteadyMemory) {
+  KeyedCollection list;
+  Keyed(list, 100);
+  auto churn = [&list, serial = std::size_t{0}]() mutable {
+    for (std::size_t i = 0; i < 20 * 256; ++i, ++serial) {  // whole blocks' worth
+      ASSERT_TRUE(list.Remove(1).ok());
+      ASSERT_TRUE(list.Add(Value(u"v"), Numbered(u"churn", serial)).ok());
+    }
+  };
+  churn();
+  const std::size_t steady = g_bytes_held;
+  for (int round = 0; round < 3; ++round) churn();
+  EXPECT_LE(g_bytes_held, steady + 4096);
+  EXPECT_EQ(list.Size(), 100);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(TricksTest, NumbersOutsideSixteenBitsEscapeAndTouchNothing) {
   tricks.Record(SomeFailure(53));
   for (std::int32_t number : {40000, -40000, 32768, -32769}) {
     try {
-      tricks.Record(SomeFailure(number));
+      tricks.Record({number, u"escaping", u"elsewhere"});
       ADD_FAILURE() << number << " did not escape";
     } catch (const EscapedFailure& escaped) {
       EXPECT_EQ(escaped.failure, Failure(failure::kOverflow)) << number;

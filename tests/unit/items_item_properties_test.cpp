@@ -304,11 +304,14 @@ TEST_F(GetPropertiesTest, FailureNumberBeyond16BitsEndsTheCallWithNothingRecorde
   rig.tree.AddFile(u"C:\\f.txt", 50);
   rig.log.InjectFailure(Service::ReadModified, u"C:\\f.txt", ErrorRecord{40000, u"big", u"elsewhere"});
   Value path(u"C:\\f.txt");
+  rig.tricks.error_src = u"someone";
 
   EXPECT_THROW(GetProperties(rig.tricks, path), EscapedFailure);
 
   EXPECT_EQ(rig.events.count(), 0u);
   EXPECT_EQ(rig.tricks.error_num, 0);
+  EXPECT_EQ(rig.tricks.error_desc, u"");
+  EXPECT_EQ(rig.tricks.error_src, u"someone");
   EXPECT_EQ(Member(ItemField::Attr), Value());
   EXPECT_EQ(rig.log.CountCalls(Service::ReadAttributes), 0u);
 }

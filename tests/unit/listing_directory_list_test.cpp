@@ -142,8 +142,11 @@ TEST(DirScanRecursive, AFailureEscapingTheWalkIsRecordedAndAPublicScanPassesItsO
   Value path(u"C:\\start");
   DirScanRecursive(rig.tricks, path);
   EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});
+  rig.tricks.error_src = u"someone";
   EXPECT_THROW(DirScanSimple(rig.tricks, path), EscapedFailure);
   EXPECT_EQ(rig.events.count(), 1u);
+  EXPECT_EQ(rig.tricks.error_num, failure::kOverflow) << "an error of the call records nothing";
+  EXPECT_EQ(rig.tricks.error_src, u"someone");
 }
 
 // ---- RemoveFromDirList --------------------------------------------------------------------------
@@ -193,6 +196,24 @@ TEST(RemoveFromDirList, RemovesMoreThan32767EntriesAndAnswersTheHighestCountWith
   EXPECT_EQ(RemoveFromDirList(rig.tricks, Value(u"C:\\")), 32767);
   EXPECT_EQ(Rig::Texts(*rig.tricks.DirList()), Texts{u"D:\\kept"});
   EXPECT_EQ(EventNumbers(rig.events), Numbers{failure::kOverflow});
+}
+
+// The edge of the 16-bit answer: 32,767 removals are answered as they are; one more is the overflow.
+TEST(RemoveFromDirList, AnswersExactly32767RemovalsWithoutAFailureAndOneMoreAsTheOverflow) {
+  struct Edge {
+    int matching;
+    Numbers failures;
+  };
+  for (const Edge& edge : {Edge{32767, {}}, Edge{32768, {failure::kOverflow}}}) {
+    SCOPED_TRACE(edge.matching);
+    Rig rig;
+    for (int i = 0; i < edge.matching; ++i)
+      ASSERT_TRUE(rig.tricks.DirList()->Add(Value(u"C:\\d" + Decimal(i)), std::nullopt).ok());
+    ASSERT_TRUE(rig.tricks.DirList()->Add(Value(u"D:\\kept"), std::nullopt).ok());
+    EXPECT_EQ(RemoveFromDirList(rig.tricks, Value(u"C:\\")), 32767);
+    EXPECT_EQ(Rig::Texts(*rig.tricks.DirList()), Texts{u"D:\\kept"});
+    EXPECT_EQ(EventNumbers(rig.events), edge.failures);
+  }
 }
 
 TEST(RemoveFromDirList, AnEntryThatCannotBeRemovedIsTriedAgainOnceAndLeft) {

@@ -41,39 +41,48 @@ void ScanOneDirectory(Tricks& tricks) {
   FileScanSimple(tricks, dir, Value(u"*.*"));
 }
 
-class OutOfMemory : public ::testing::TestWithParam<ShortOfMemory> {
- protected:
-  void SetUp() override {
-    for (const char16_t* file : {u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\one\\c.txt",
-                                 u"C:\\tree\\one\\d.txt", u"C:\\tree\\one\\e.txt", u"C:\\tree\\two\\f.txt"})
-      rig.tree.AddFile(file);
-  }
-  Rig rig;
-};
+void AddTree(MemoryReader& tree) {
+  for (const char16_t* file : {u"C:\\tree\\a.txt", u"C:\\tree\\b.txt", u"C:\\tree\\one\\c.txt",
+                               u"C:\\tree\\one\\d.txt", u"C:\\tree\\one\\e.txt", u"C:\\tree\\two\\f.txt"})
+    tree.AddFile(file);
+}
 
+class OutOfMemory : public ::testing::TestWithParam<ShortOfMemory> {};
+
+// The list runs out of memory after `room` additions, or is the component's own collection holding
+// at most `room` entries, which fails the same way at the addition past them.
 TEST_P(OutOfMemory, IsRecordedOnceTheCallEndsThereAndTheListKeepsWhatCameBefore) {
   const ShortOfMemory& c = GetParam();
-  auto limited = std::make_shared<CollectionWithLimit>(c.room);
-  (rig.tricks.*c.limited)(limited);
-  rig.tricks.error_num = 0;
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "a collection full at its most entries" : "memory running out");
+    Rig rig;
+    AddTree(rig.tree);
+    std::shared_ptr<Collection> limited;
+    if (own)
+      limited = std::make_shared<KeyedCollection>(static_cast<std::int32_t>(c.room));
+    else
+      limited = std::make_shared<CollectionWithLimit>(c.room);
+    (rig.tricks.*c.limited)(limited);
+    rig.tricks.error_num = 0;
 
-  rig.tricks.RunOperation([&] { c.operation(rig.tricks); });
+    rig.tricks.RunOperation([&] { c.operation(rig.tricks); });
 
-  ASSERT_EQ(EventNumbers(rig.events), Numbers{failure::kOutOfMemory});
-  EXPECT_EQ(rig.events.seen[0].description, u"Out of memory") << "the properties are written before the event";
-  EXPECT_EQ(rig.events.seen[0].source, u"Pallwick");
-  EXPECT_EQ(rig.tricks.error_num, failure::kOutOfMemory);
-  EXPECT_EQ(Rig::Texts(*limited), c.kept);
-  for (const auto& call : rig.log.Calls())
-    if (c.never_read) {
-      EXPECT_NE(call.argument, *c.never_read) << "the call went on";
-    }
+    ASSERT_EQ(EventNumbers(rig.events), Numbers{failure::kOutOfMemory});
+    EXPECT_EQ(rig.events.seen[0].description, u"Out of memory") << "the properties are written before the event";
+    EXPECT_EQ(rig.events.seen[0].source, u"Pallwick");
+    EXPECT_EQ(rig.tricks.error_num, failure::kOutOfMemory);
+    EXPECT_EQ(Rig::Texts(*limited), c.kept);
+    for (const auto& call : rig.log.Calls())
+      if (c.never_read) {
+        EXPECT_NE(call.argument, *c.never_read) << "the call went on";
+      }
 
-  // The object serves the next call as usual.
-  (rig.tricks.*c.limited)(nullptr);
-  rig.events.seen.clear();
-  rig.tricks.RunOperation([&] { c.operation(rig.tricks); });
-  EXPECT_EQ(rig.events.count(), 0u);
+    // The object serves the next call as usual.
+    (rig.tricks.*c.limited)(nullptr);
+    rig.events.seen.clear();
+    rig.tricks.RunOperation([&] { c.operation(rig.tricks); });
+    EXPECT_EQ(rig.events.count(), 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,7 +8,6 @@
 #include <optional>
 #include <ostream>
 #include <set>
-#include <string>
 #include <vector>
 
 #include "component/base/failures.h"
@@ -50,11 +49,6 @@ inline void AddExampleTree(MemoryReader& fs, const Text& start) {
   fs.AddDirectory(start + u"\\A\\A1");
   fs.AddFile(start + u"\\file.txt");
   fs.AddDirectory(start + u"\\B");
-}
-
-inline Text Decimal(long long number) {
-  const std::string digits = std::to_string(number);
-  return Text(digits.begin(), digits.end());
 }
 
 inline ErrorRecord Injected(std::int32_t number) { return Failure(number, u"injected"); }

@@ -1,20 +1,26 @@
 #pragma once
 // What the read-ahead suites share: a reader that lets one caller in at a time, since the recording
 // reader keeps its log unguarded and workers call it from their own threads; a reader that throws;
-// workers that run as soon as the stage lets go of its lock.
+// workers that run as soon as the stage lets go of its lock, and workers that run when the test says;
+// and the deadline of every wait.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "component/ports/directory_reader.h"
 #include "component/ports/forwarding_reader.h"
 #include "component/ports/worker_threads.h"
+#include "platform/native/standard_threads.h"
 
 namespace pallwick::testing {
 
@@ -99,6 +105,43 @@ class ThrowingReader final : public ForwardingReader {
   const std::function<void()> thrower_;
 };
 
+// How long a test waits for what it expects before it fails.
+inline constexpr auto kDeadline = std::chrono::seconds(10);
+
+// A call on a thread of its own, which the test awaits within the deadline. One that has not returned
+// by then still uses what the test made: the test fails and the program ends there.
+class ThreadWithinDeadline {
+ public:
+  explicit ThreadWithinDeadline(std::function<void()> call)
+      : thread_([this, call = std::move(call)] {
+          call();
+          std::lock_guard<std::mutex> hold(lock_);
+          returned_ = true;
+          changed_.notify_all();
+        }) {}
+  ~ThreadWithinDeadline() { Join(); }
+  ThreadWithinDeadline(const ThreadWithinDeadline&) = delete;
+  ThreadWithinDeadline& operator=(const ThreadWithinDeadline&) = delete;
+
+  void Join() {
+    if (!thread_.joinable()) return;
+    {
+      std::unique_lock<std::mutex> held(lock_);
+      if (!changed_.wait_for(held, kDeadline, [&] { return returned_; })) {
+        std::fprintf(stderr, "A call has not returned by the deadline.\n");
+        std::abort();
+      }
+    }
+    thread_.join();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool returned_ = false;
+  std::thread thread_;  // last: it starts once the rest is there
+};
+
 // Workers that are always as far ahead as the stage lets them be: the work handed over runs on the
 // calling thread itself, as soon as the stage lets go of its lock, before the caller goes on.
 class EagerWorkers final : public WorkerThreads {
@@ -141,6 +184,30 @@ class EagerWorkers final : public WorkerThreads {
 
   std::deque<std::function<void()>> pending_;
   bool running_ = false;
+};
+
+// Workers that run only when the test says so, on the test's own thread.
+class HeldWorkers final : public WorkerThreads {
+ public:
+  bool Run(std::function<void()> work) override {
+    held.push_back(std::move(work));
+    return true;
+  }
+  std::unique_ptr<Monitor> NewMonitor() override { return threads_.NewMonitor(); }
+  void RunAll() {
+    while (!held.empty()) {
+      std::function<void()> work = std::move(held.front());
+      held.pop_front();
+      work();
+    }
+  }
+  // As the platform's pool does with the works of a worker that cannot take on the caller's
+  // identity: lets them go unrun.
+  void LetGoAll() { held.clear(); }
+  std::deque<std::function<void()>> held;
+
+ private:
+  StandardThreads threads_;
 };
 
 }  // namespace pallwick::testing

@@ -1,17 +1,21 @@
 // Memory running out while listings are read ahead: nothing escapes a worker, the stage stays whole
-// wherever an allocation fails, and a listing whose read ran out of memory on a worker fails the
-// walk's listing as a read of its own would have.
+// wherever an allocation fails, a listing whose read ran out of memory on a worker fails the walk's
+// listing as a read of its own would have, and a shortage while the stage plans on the walk's thread
+// only ends reading ahead.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include "component/base/failures.h"
 #include "component/files/read_ahead.h"
 #include "listing/directory_list.h"
 #include "listing/recursive_file_listing.h"
+#include "platform/native/standard_threads.h"
 #include "reading_ahead_support.h"
 #include "reading_failing_allocations.h"
 #include "test_rig.h"
@@ -63,11 +67,71 @@ TEST(ReadingAheadFailures, AnAllocationFailingAnywhereLeavesEveryPlannedListingT
   }
 }
 
+// The names of a listing, as the walk would see them.
+std::vector<Text> NamesOf(const Outcome<Listing>& read) {
+  std::vector<Text> names{read ? read.value().directory : Text(u"failed")};
+  if (read)
+    for (const ListedEntry& entry : read.value().entries) names.push_back(entry.name);
+  return names;
+}
+
+TEST(ReadingAheadFailures, AShortageWhileTheStagePlansOnTheWalksThreadEndsReadingAheadAndTheWalkReadsAlone) {
+  const Text kFilePasses[] = {u"C:\\r\\a\\*.txt", u"C:\\r\\c\\*.txt", u"C:\\r\\e\\*.txt"};
+  for (std::size_t succeeding = 0;; ++succeeding) {
+    SCOPED_TRACE(succeeding);
+    MemoryReader tree;
+    Build(tree);
+    HeldWorkers workers;
+    ReadAhead ahead(tree, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut);
+    std::size_t read_ahead = 0;
+    // Each of the stage's steps on the walk's thread may run out of memory; the workers' reads may not.
+    auto step = [&](const std::function<void()>& stage_step) {
+      bool ran_out = false;
+      {
+        FailingAllocations failing(succeeding);
+        try {
+          stage_step();
+        } catch (const std::bad_alloc&) {
+          ran_out = true;
+        }
+      }
+      EXPECT_FALSE(ran_out) << "the stage's shortage left it";
+      workers.RunAll();
+    };
+    // A listing as FileSystem::Read gets it: from the stage, or read and learnt.
+    auto list = [&](const Text& pattern, std::uint16_t mask) {
+      std::optional<Outcome<Listing>> taken;
+      step([&] { taken = ahead.Take(pattern, mask); });
+      if (taken) {
+        ++read_ahead;
+        return std::move(*taken);
+      }
+      Outcome<Listing> read = tree.ReadListing(pattern, mask, ShortNames::kLeftOut);
+      step([&] { ahead.Learn(read, mask); });
+      return read;
+    };
+    // The walk, depth first, and then its file passes as a plan of their own.
+    std::function<void(const Text&)> walk = [&](const Text& pattern) {
+      const Outcome<Listing> read = list(pattern, mask::kFilesAndDirectories);
+      EXPECT_EQ(NamesOf(read), NamesOf(tree.ReadListing(pattern, mask::kFilesAndDirectories, ShortNames::kLeftOut)));
+      if (read)
+        for (const Text& sub : PlainSubDirectories(read.value(), mask::kFilesAndDirectories)) walk(sub);
+    };
+    walk(u"C:\\r\\");
+    const std::vector<Text> file_passes(std::begin(kFilePasses), std::end(kFilePasses));
+    step([&] { ahead.Plan(file_passes, mask::kFiles); });
+    for (const Text& pattern : kFilePasses)
+      EXPECT_EQ(NamesOf(list(pattern, mask::kFiles)), NamesOf(tree.ReadListing(pattern, mask::kFiles, ShortNames::kLeftOut)));
+    EXPECT_EQ(ahead.Held().directories, 0u);
+    if (HasFailure() || read_ahead == std::size(kDirs) + std::size(kFilePasses)) return;
+  }
+}
+
 // One Tricks object over the tree, with workers that read ahead as far as they may and a reader that
-// runs out of memory listing C:\r\c, or without either.
+// runs out of memory listing C:\r\c (or one that does not), or without either.
 struct Subject {
-  explicit Subject(WorkerThreads* workers)
-      : files(workers ? static_cast<DirectoryReader&>(throwing) : log, workers, {4, 6, 40, 0}) {
+  explicit Subject(WorkerThreads* workers, bool reader_runs_out = true)
+      : files(workers && reader_runs_out ? static_cast<DirectoryReader&>(throwing) : log, workers, {4, 6, 40, 0}) {
     Build(tree);
     events.tricks = &tricks;
   }
@@ -108,6 +172,32 @@ TEST(ReadingAheadFailures, AWorkersReadOutOfMemoryFailsThatListingAsTheWalksOwnR
     EXPECT_EQ(Rig::Texts(*ahead.tricks.FileList()), Rig::Texts(*alone.tricks.FileList()));
     EXPECT_EQ(ahead.Events(), alone.Events());
     EXPECT_EQ(ahead.tricks.error_num, failure::kOutOfMemory);
+    EXPECT_EQ(ahead.tricks.error_desc, alone.tricks.error_desc);
+  }
+}
+
+TEST(ReadingAheadFailures, ACallWhoseStageRunsOutOfMemoryPlanningListsWhatItListsWithoutTheStage) {
+  for (const bool files : {false, true}) {
+    SCOPED_TRACE(files ? "FileScanRecursive" : "DirScanRecursive");
+    StandardThreads threads;
+    Subject ahead(&threads, false), alone(nullptr);
+    // What the walk enters of each listing it read itself is planned on its own thread, and runs out
+    // of memory there; the workers plan as usual.
+    const std::thread::id walker = std::this_thread::get_id();
+    ahead.files.StartReadingAhead({[walker](const Listing& listing, std::uint16_t mask) {
+      if (std::this_thread::get_id() != walker) return PlainSubDirectories(listing, mask);
+      FailingAllocations failing(0);
+      return PlainSubDirectories(listing, mask);
+    }});
+    for (Subject* subject : {&ahead, &alone}) {
+      Value path = Text(u"C:\\r");
+      EXPECT_NO_THROW(files ? FileScanRecursive(subject->tricks, path, u"*.txt") : DirScanRecursive(subject->tricks, path));
+    }
+    EXPECT_FALSE(ahead.files.ReadingAhead());
+    EXPECT_EQ(Rig::Texts(*ahead.tricks.DirList()), Rig::Texts(*alone.tricks.DirList()));
+    EXPECT_EQ(Rig::Texts(*ahead.tricks.FileList()), Rig::Texts(*alone.tricks.FileList()));
+    EXPECT_EQ(ahead.Events(), alone.Events());
+    EXPECT_EQ(ahead.tricks.error_num, alone.tricks.error_num);
     EXPECT_EQ(ahead.tricks.error_desc, alone.tricks.error_desc);
   }
 }

@@ -29,29 +29,8 @@ namespace {
 
 using Service = RecordingReader::Service;
 
-// Workers that run only when the test says so, on the test's own thread.
-class HeldWorkers final : public WorkerThreads {
- public:
-  bool Run(std::function<void()> work) override {
-    held.push_back(std::move(work));
-    return true;
-  }
-  std::unique_ptr<Monitor> NewMonitor() override { return threads_.NewMonitor(); }
-  void RunAll() {
-    while (!held.empty()) {
-      std::function<void()> work = std::move(held.front());
-      held.pop_front();
-      work();
-    }
-  }
-  std::deque<std::function<void()>> held;
-
- private:
-  StandardThreads threads_;
-};
-
 // A reader whose reads ahead each wait until the test opens the gate, but for those it lets through;
-// it counts the reads that have arrived.
+// it counts the reads that have arrived and those that have returned.
 class GatedReader final : public ForwardingReader {
  public:
   using ForwardingReader::ForwardingReader;
@@ -60,28 +39,38 @@ class GatedReader final : public ForwardingReader {
     std::unique_lock<std::mutex> held(lock_);
     ++arrived_;
     changed_.notify_all();
-    changed_.wait(held, [&] { return open_ || let_through_.count(pattern) > 0; });
+    // A read the test never lets go on fails the test and goes on, so that what waits for it ends.
+    if (!changed_.wait_for(held, kDeadline, [&] { return open_ || let_through_.count(pattern) > 0; }))
+      ADD_FAILURE() << "a read ahead was held past the deadline";
     // One at a time: the log is unguarded.
-    return ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
+    std::optional<Outcome<Listing>> read = ForwardingReader::ReadListingWithin(pattern, mask, short_names, most_entries);
+    ++returned_;
+    return read;
   }
   void LetThrough(const Text& pattern) {
     std::lock_guard<std::mutex> held(lock_);
     let_through_.insert(pattern);
   }
-  void AwaitArrivals(std::size_t count) {
+  // False when fewer have arrived by the deadline.
+  [[nodiscard]] bool AwaitArrivals(std::size_t count) {
     std::unique_lock<std::mutex> held(lock_);
-    changed_.wait(held, [&] { return arrived_ >= count; });
+    return changed_.wait_for(held, kDeadline, [&] { return arrived_ >= count; });
   }
   void Open() {
     std::lock_guard<std::mutex> held(lock_);
     open_ = true;
     changed_.notify_all();
   }
+  std::size_t Returned() {
+    std::lock_guard<std::mutex> held(lock_);
+    return returned_;
+  }
 
  private:
   std::mutex lock_;
   std::condition_variable changed_;
   std::size_t arrived_ = 0;
+  std::size_t returned_ = 0;
   bool open_ = false;
   std::set<Text> let_through_;
 };
@@ -134,23 +123,53 @@ TEST(ReadingAheadStage, ReadersStepBackOnlyWhileHalfTheWindowWaitsForTheWalk) {
   struct Case {
     int directories;
     std::size_t window;
+    int taken;  // after the readers ran
     std::size_t readers_after;
   };
-  // Three readers; the walk takes 3 listings before and 2 after the readers ran. Then 14 listings of
-  // a window of 16 wait, or 15 of a window of 64.
-  for (const Case& c : {Case{40, 16, 1}, Case{20, 64, 3}}) {
-    SCOPED_TRACE(c.window);
+  // Three readers; the walk takes 3 listings before the readers ran and `taken` after, each leaving
+  // the rest waiting: 15, then 14 of a window of 16 (two step back); 16, then 15 of 64 (none); 8,
+  // exactly half of 16, then 7 (one); 15 down to 11 of 16 (down to one reader, and no fewer).
+  for (const Case& c : {Case{40, 16, 2, 1}, Case{20, 64, 2, 3}, Case{12, 16, 2, 2}, Case{40, 16, 5, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.directories << " directories, window " << c.window);
     HeldStage stage(c.directories, 0, {3, c.window, 1000, 0});
     for (int i = 0; i < 3; ++i) stage.Take(i);
     ASSERT_EQ(stage.ahead.Held().readers_allowed, 3u);
     stage.workers.RunAll();
-    for (int i = 3; i < 5; ++i) {
+    for (int i = 3; i < 3 + c.taken; ++i) {
       std::optional<Outcome<Listing>> taken = stage.Take(i);
       ASSERT_TRUE(taken && *taken);
       EXPECT_EQ(taken->value().directory, Child(i) + u"\\");
     }
     EXPECT_EQ(stage.ahead.Held().readers_allowed, c.readers_after);
   }
+}
+
+TEST(ReadingAheadStage, AReaderWhoseWorkerCannotTakeOnTheCallersIdentityGivesItsPlaceBack) {
+  HeldStage stage(20, 0, {2, 64, 1000, 0});
+  auto& [t, workers, ahead] = stage;
+  ASSERT_EQ(workers.held.size(), 1u);
+  workers.LetGoAll();
+  EXPECT_EQ(ahead.Held().readers_running, 0u);
+  // The walk reads its listing itself and allows a second reader: both start.
+  EXPECT_FALSE(stage.Take(0));
+  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+  EXPECT_EQ(workers.held.size(), 2u);
+  EXPECT_EQ(ahead.Held().readers_running, 2u);
+  workers.RunAll();
+  for (int i = 1; i < 20; ++i) EXPECT_TRUE(stage.Take(i)) << i;
+  EXPECT_EQ(ahead.Held().readers_running, 0u);
+}
+
+TEST(ReadingAheadStage, TakingAListingGivesBackItsEntriesSoReadingAheadGoesOnPastTheBound) {
+  HeldStage stage(60, 5, {2, 64, 14, 0});  // each listing: ".", ".." and five files; two fit
+  auto& [t, workers, ahead] = stage;
+  for (int i = 0; i < 60; ++i) {
+    SCOPED_TRACE(i);
+    workers.RunAll();
+    ASSERT_TRUE(stage.Take(i));
+    EXPECT_EQ(ahead.Held().entries, i < 59 ? 7u : 0u);
+  }
+  EXPECT_EQ(t.Reads(), 1u + 60u);
 }
 
 TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
@@ -160,12 +179,12 @@ TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
   {
     ReadAhead ahead(gate, threads, {8, 64, 1000, 0}, ShortNames::kLeftOut);
     t.Start(ahead);
-    gate.AwaitArrivals(1);  // the one reader is in the first sub-directory's read
+    ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
     std::optional<Outcome<Listing>> taken;
-    std::thread walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
-    gate.AwaitArrivals(2);  // the waiting walk has had a second reader start on the next directory
+    ThreadWithinDeadline walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    EXPECT_TRUE(gate.AwaitArrivals(2));  // the waiting walk has had a second reader start on the next directory
     gate.Open();
-    walk.join();
+    walk.Join();
     ASSERT_TRUE(taken && *taken);
     EXPECT_EQ(taken->value().directory, Child(0) + u"\\");
   }
@@ -257,17 +276,63 @@ TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
   {
     ReadAhead ahead(gate, threads, {2, 64, 8, 0}, ShortNames::kLeftOut);  // a read's share: four
     t.Start(ahead);
-    gate.AwaitArrivals(1);  // the one reader is in the first sub-directory's read
-    std::thread walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
+    ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
+    ThreadWithinDeadline walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
     // The waiting walk adds a second reader; it reads the second sub-directory and may read no more
     // while the first read is under way: four held, four in flight.
-    gate.AwaitArrivals(2);
+    EXPECT_TRUE(gate.AwaitArrivals(2));
     EXPECT_TRUE(Eventually([&] { return ahead.Held().readers_running == 1; }));
     EXPECT_EQ(ahead.Held().entries, 8u);
     EXPECT_EQ(ahead.Held().directories, 2u);
     gate.Open();
-    walk.join();
+    walk.Join();
   }
+}
+
+// Threads of the standard library, with a monitor that tells the test when a thread is about to wait.
+class WatchedThreads final : public WorkerThreads {
+ public:
+  bool Run(std::function<void()> work) override { return threads_.Run(std::move(work)); }
+  std::unique_ptr<Monitor> NewMonitor() override { return std::make_unique<WatchedMonitor>(*this); }
+  std::function<void()> on_wait;  // on the waiting thread, with the monitor's lock held
+
+ private:
+  class WatchedMonitor final : public Monitor {
+   public:
+    explicit WatchedMonitor(WatchedThreads& threads) : threads_(threads) {}
+    void WakeAll() override { wake_.notify_all(); }
+
+   private:
+    void Acquire() override { lock_.lock(); }
+    void Release() override { lock_.unlock(); }
+    void Sleep() override {
+      if (threads_.on_wait) threads_.on_wait();
+      std::unique_lock<std::mutex> held(lock_, std::adopt_lock);
+      wake_.wait(held);
+      held.release();
+    }
+
+    WatchedThreads& threads_;
+    std::mutex lock_;
+    std::condition_variable wake_;
+  };
+
+  StandardThreads threads_;
+};
+
+TEST(ReadingAheadStage, EndingWhileAReadIsInFlightReturnsOnlyOnceThatReadHasReturned) {
+  Tree t(3, 0);
+  GatedReader gate(t.log);
+  WatchedThreads threads;
+  std::optional<ReadAhead> ahead;
+  ahead.emplace(gate, threads, ReadAhead::Limits{1, 64, 1000, 0}, ShortNames::kLeftOut);
+  t.Start(*ahead);
+  ASSERT_TRUE(gate.AwaitArrivals(1));
+  // The read goes on only once the end waits for it.
+  threads.on_wait = [&] { gate.Open(); };
+  ahead.reset();
+  EXPECT_EQ(gate.Returned(), 1u);
+  gate.Open();
 }
 
 TEST(ReadingAheadStage, TheDirectoriesTheWalkPassesByAndAReplacedPlanAreFreed) {

@@ -271,6 +271,59 @@ TEST_F(ScanWalkTest, AMissingRootGivesOneFailureAndNothingElse) {
   EXPECT_EQ(walk->Found().stopped_by->number, failure::kPathNotFound);
 }
 
+// The reader names the pattern it listed, as the platform's does; the walk's failure names the
+// directory, as its path does, and the walk is finished only when its root could be read.
+TEST_F(ScanWalkTest, AFailureNamesTheDirectoryNotThePatternRead) {
+  struct Case {
+    const char* what;
+    std::function<void()> inject;
+    Text root;
+    Text directory;
+    std::int32_t number;
+    bool finished;
+  };
+  const Case cases[] = {
+      {"a missing root", [] {}, u"C:\\nowhere", u"C:\\nowhere", failure::kPathNotFound, false},
+      {"an unreadable root",
+       [&] {
+         rig.reader.InjectFailure(Service::ReadListing, u"C:\\t\\*", Failure(failure::kPermissionDenied, u"C:\\t\\*"));
+       },
+       u"C:\\t", u"C:\\t", failure::kPermissionDenied, false},
+      {"a drive root",
+       [&] {
+         rig.reader.InjectFailure(Service::ReadListing, u"C:\\*", Failure(failure::kDiskNotReady, u"C:\\*"));
+       },
+       u"C:\\", u"C:\\", failure::kDiskNotReady, false},
+      {"a directory below",
+       [&] {
+         rig.reader.InjectFailure(Service::ReadListing, u"C:\\t\\Sub\\*",
+                                  Failure(failure::kPermissionDenied, u"C:\\t\\Sub\\*"));
+       },
+       u"C:\\t", u"C:\\t\\Sub", failure::kPermissionDenied, true},
+      {"a listing broken off",
+       [&] { rig.reader.InjectBreak(u"C:\\t\\Sub\\*", 1, Failure(failure::kDeviceIoError, u"C:\\t\\Sub\\*")); },
+       u"C:\\t", u"C:\\t\\Sub", failure::kDeviceIoError, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rig.reader.ClearFailures();
+    rig.events.failures.clear();
+    c.inject();
+    auto walk = rig.Start(Both(), c.root);
+    rig.All(*walk);
+    ASSERT_EQ(rig.events.failures.size(), 1u);
+    const scan::Failure& raised = rig.events.failures[0];
+    EXPECT_EQ(raised.path, c.directory);
+    EXPECT_EQ(raised.error.number, c.number);
+    EXPECT_EQ(raised.error.description, Failure(c.number, c.directory).description);
+    EXPECT_EQ(walk->Found().finished, c.finished);
+    if (!c.finished) {
+      ASSERT_TRUE(walk->Found().stopped_by);
+      EXPECT_EQ(walk->Found().stopped_by->description, raised.error.description);
+    }
+  }
+}
+
 // A reader that runs out of memory on one listing, as a host near its limit would.
 class ExhaustedReader final : public ForwardingReader {
  public:

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "component/files/file_system.h"
@@ -33,6 +34,11 @@ class CountingEvents final : public ErrorEventSink {
   std::vector<Seen> seen;
   std::function<void()> handler;  // runs inside each event
 };
+
+inline Text Decimal(long long number) {
+  const std::string digits = std::to_string(number);
+  return Text(digits.begin(), digits.end());
+}
 
 inline Value OpaqueWithText(const Text& text) { return Value(Value::Opaque(std::make_shared<OpaqueText>(text))); }
 // An object without a value, an array: no text form (13).

@@ -49,6 +49,7 @@ TEST(ThreadPoolTest, RunsWorkOnItsOwnThreadsAtTheSameTime) {
   ThreadPool pool;
   std::unique_ptr<Monitor> monitor = pool.NewMonitor();
   int arrived = 0;
+  bool given_up = false;
   std::atomic<int> on_caller{0};
   Finishing finishing(kWorks);
   const DWORD caller = GetCurrentThreadId();
@@ -59,14 +60,22 @@ TEST(ThreadPoolTest, RunsWorkOnItsOwnThreadsAtTheSameTime) {
         MonitorLock held = monitor->Lock();
         ++arrived;
         monitor->WakeAll();
-        // Each waits for all the others: only works running side by side get past this.
-        while (arrived < kWorks) monitor->Wait(held);
+        // Each waits for all the others: only works running side by side get past this, but for
+        // the test giving up on them.
+        while (arrived < kWorks && !given_up) monitor->Wait(held);
       }
       finishing.One();
     }));
   }
-  ASSERT_TRUE(finishing.Wait());
+  const bool side_by_side = finishing.Wait();
+  if (!side_by_side) {
+    MonitorLock held = monitor->Lock();
+    given_up = true;
+    monitor->WakeAll();
+  }
+  ASSERT_TRUE(finishing.Wait());  // what the works use is still there
   pool.Close();
+  EXPECT_TRUE(side_by_side) << arrived << " of " << kWorks << " works ran at once";
   EXPECT_EQ(on_caller, 0);
 }
 

@@ -121,6 +121,10 @@ HRESULT ScanObject::get_ProgressInterval(long* result) {
   return Serialised([&] { return Copy(settings_.walk.progress_interval_ms, result); });
 }
 HRESULT ScanObject::put_ProgressInterval(VARIANT* value) { return Put(value, assign::ProgressInterval); }
+HRESULT ScanObject::get_RawCsv(VARIANT_BOOL* result) {
+  return Serialised([&] { return Copy(Boolean(settings_.raw_csv), result); });
+}
+HRESULT ScanObject::put_RawCsv(VARIANT* value) { return Put(value, assign::RawCsv); }
 
 // The results hold the settings as they are now; nothing is read until they are enumerated.
 HRESULT ScanObject::Find(VARIANT* root, IDispatch** result) {
@@ -154,7 +158,9 @@ HRESULT ScanObject::WriteCsv(VARIANT* root, VARIANT* path, double* result) {
         Record(file.error());
       } else {
         auto replacing = std::move(file).value();
-        const auto written = scan::WriteCsv(run.walk(), settings_.walk.directory_totals, replacing);
+        const auto written =
+            scan::WriteCsv(run.walk(), settings_.walk.directory_totals,
+                           settings_.raw_csv ? scan::TextFields::kRaw : scan::TextFields::kGuarded, replacing);
         if (written)
           rows = static_cast<double>(written.value());
         else

@@ -58,6 +58,8 @@ class ScanObject final
   HRESULT STDMETHODCALLTYPE put_FollowLinks(VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE get_ProgressInterval(long* result) override;
   HRESULT STDMETHODCALLTYPE put_ProgressInterval(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_RawCsv(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_RawCsv(VARIANT* value) override;
   HRESULT STDMETHODCALLTYPE Find(VARIANT* root, IDispatch** result) override;
   HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* root, VARIANT* path, double* result) override;
   HRESULT STDMETHODCALLTYPE Cancel() override;

@@ -128,6 +128,7 @@ Status FollowLinks(ScanSettings& settings, const VARIANT& value) {
 Status ProgressInterval(ScanSettings& settings, const VARIANT& value) {
   return Whole(settings.walk.progress_interval_ms, value, u"ProgressInterval", scan::check::ProgressInterval);
 }
+Status RawCsv(ScanSettings& settings, const VARIANT& value) { return Switch(settings.raw_csv, value, u"RawCsv"); }
 }  // namespace assign
 
 }  // namespace pallwick::automation

@@ -16,6 +16,7 @@ struct ScanSettings {
   // The pattern lists as the client wrote them, for reading back.
   Text filter = u"*";
   Text exclude_directories;
+  bool raw_csv = false;  // the export's text fields as they are, without the guard against formulas
 };
 
 // The settings' assignments of a value (not a reference to one); each answers the failure the call
@@ -34,6 +35,7 @@ Status Sorted(ScanSettings& settings, const VARIANT& value);
 Status DirectoryTotals(ScanSettings& settings, const VARIANT& value);
 Status FollowLinks(ScanSettings& settings, const VARIANT& value);
 Status ProgressInterval(ScanSettings& settings, const VARIANT& value);
+Status RawCsv(ScanSettings& settings, const VARIANT& value);
 }  // namespace assign
 
 }  // namespace pallwick::automation

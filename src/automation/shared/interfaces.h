@@ -116,6 +116,7 @@ inline constexpr DISPID kSorted = 10;
 inline constexpr DISPID kDirectoryTotals = 11;
 inline constexpr DISPID kFollowLinks = 12;
 inline constexpr DISPID kProgressInterval = 13;
+inline constexpr DISPID kRawCsv = 14;
 inline constexpr DISPID kFind = 20;
 inline constexpr DISPID kWriteCsv = 21;
 inline constexpr DISPID kCancel = 22;
@@ -193,6 +194,9 @@ struct IScan : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) = 0;
+  // Settings added after the first release, after everything a client already calls by its slot.
+  virtual HRESULT STDMETHODCALLTYPE get_RawCsv(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_RawCsv(VARIANT* value) = 0;
 };
 
 // _ScanResults: the enumeration, and what its last enumeration found.

@@ -51,6 +51,13 @@ class KeyIndex {
     ++live_;
   }
 
+  // Gives the table back, once every key has been dropped.
+  void Clear() {
+    slots_ = std::vector<Slot>();
+    live_ = 0;
+    erased_ = 0;
+  }
+
   // Forgets the entry `number`, whose key hashes to `hash`; nothing when it is not indexed. Throws
   // nothing.
   void Drop(std::uint32_t number, std::uint32_t hash) {

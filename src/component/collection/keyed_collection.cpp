@@ -1,5 +1,6 @@
 #include "component/collection/keyed_collection.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <vector>
@@ -35,6 +36,8 @@ bool FoldsTo(const ListedPaths::Parts& parts, std::u16string_view folded) {
 }  // namespace
 
 struct KeyedCollection::Impl {
+  explicit Impl(std::size_t most_entries) : most(most_entries) {}
+
   struct Block;
   // What a client added (any value, any key), and a listed path the arena of names cannot hold.
   struct Element {
@@ -68,6 +71,7 @@ struct KeyedCollection::Impl {
   Numbered<KeyedPath> keyed_paths;
   ListedPaths paths;
   KeyIndex keys;
+  const std::size_t most;  // entries
   std::size_t count = 0;
   std::size_t empty_blocks = 0;  // emptied blocks are dropped in one go, not one rebuild each
 
@@ -141,8 +145,10 @@ struct KeyedCollection::Impl {
   // Each change makes room for itself first and then changes what it must, which throws nothing, so
   // memory running out in one leaves the collection as it was.
 
-  // Room for one more slot at the 0-based position `at`, and what InsertAt then needs.
+  // Room for one more slot at the 0-based position `at`, and what InsertAt then needs. A collection
+  // that holds the most entries it may has none, as when memory is short.
   void MakeRoom(std::size_t at) {
+    if (count >= most) throw std::bad_alloc();
     if (at == count) {
       if (!blocks.empty() && blocks.back()->slots.size() < kBlock) {
         RoomFor(blocks.back()->slots, blocks.back()->slots.size() + 1);
@@ -220,14 +226,20 @@ struct KeyedCollection::Impl {
     if (gone->key) keys.Drop(slot.name, KeyIndex::HashOf(*gone->key));
     return gone;
   }
-  // An empty list gives back its paths' arena and its tables.
+  // An empty list gives back its paths' arena and its tables. Removing needs no memory: a Fenwick
+  // tree that cannot be moved to a smaller table keeps its larger one.
   void Clear() {
     std::vector<std::unique_ptr<Block>> gone_blocks;
     gone_blocks.swap(blocks);
-    fenwick = {0};
+    fenwick.assign(1, 0);
+    try {
+      fenwick.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+    }
     elements.Clear();
     keyed_paths.Clear();
     paths.Clear();
+    keys.Clear();
     empty_blocks = 0;
   }
 
@@ -253,7 +265,8 @@ struct KeyedCollection::Impl {
   std::unique_ptr<Block> spare;  // the second half of a block that splits, made before the split
 };
 
-KeyedCollection::KeyedCollection() : impl_(std::make_unique<Impl>()) {}
+KeyedCollection::KeyedCollection(std::int32_t most_entries)
+    : impl_(std::make_unique<Impl>(static_cast<std::size_t>(std::max(most_entries, 0)))) {}
 KeyedCollection::~KeyedCollection() = default;
 
 Status KeyedCollection::Insert(Value item, const std::optional<Text>& key,

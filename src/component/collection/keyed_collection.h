@@ -5,9 +5,11 @@
 // million entries is not quadratic. The paths the listings add are kept compactly (listed_paths.h),
 // those keyed by themselves too, their keys folded only when compared; what a client adds is kept as
 // it was given. Memory running out in a change (std::bad_alloc) leaves
-// the collection as it was before that change.
+// the collection as it was before that change; so does an addition past the most entries the
+// collection holds, which fails the same way.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -22,7 +24,9 @@ using CollectionIndex = std::variant<std::int32_t, Text>;
 
 class KeyedCollection final : public Collection {
  public:
-  KeyedCollection();
+  // At most `most_entries`: by default as many as Count can answer, past which a script's For Each
+  // would see a negative count and visit nothing.
+  explicit KeyedCollection(std::int32_t most_entries = std::numeric_limits<std::int32_t>::max());
   ~KeyedCollection() override;
 
   // Inserts before or after the element that `before` or `after` names (at most one of them), or at

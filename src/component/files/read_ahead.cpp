@@ -1,6 +1,7 @@
 #include "component/files/read_ahead.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <list>
 #include <new>
@@ -127,13 +128,62 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   }
   static constexpr std::size_t kHeldPerWindow = 4;
 
-  // Only on the calling thread (WorkerThreads::Run): a worker ends its turn and never starts another.
-  void StartReaders() {
-    if (asked < limits.alone) return;
-    while (readers_running < readers_allowed && NextToRead()) {
-      if (!workers.Run([state = shared_from_this()] { state->Work(); })) return;
-      ++readers_running;  // under the lock, so before the work can look
+  // A reader's turn as handed to the pool. A pool may let it go unrun (its worker could not take on
+  // the caller's identity): its place among the readers running then comes back as it goes, without
+  // the lock, which its pool may hold it under or the calling thread may be waiting with.
+  struct Turn {
+    explicit Turn(std::shared_ptr<State> state) : state(std::move(state)) {}
+    ~Turn() {
+      if (!started) ++state->let_go;
     }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+    void Take() noexcept {
+      started = true;
+      state->Work();
+    }
+
+    const std::shared_ptr<State> state;
+    std::atomic<bool> started = false;
+  };
+
+  // The readers handed to the pool and not yet done, less the turns it let go.
+  std::size_t Running() {
+    readers_running -= let_go.exchange(0);
+    return readers_running;
+  }
+
+  // Only on the calling thread (WorkerThreads::Run): a worker ends its turn and never starts another.
+  // No worker to be had, or no memory to hand one over with, only leaves the walk to read alone.
+  void StartReaders() noexcept {
+    if (asked < limits.alone) return;
+    try {
+      while (Running() < readers_allowed && NextToRead()) {
+        auto turn = std::make_shared<Turn>(shared_from_this());
+        ++readers_running;  // under the lock, so before the work can look; a turn let go gives it back
+        if (!workers.Run([turn = std::move(turn)] { turn->Take(); })) return;
+      }
+    } catch (const std::bad_alloc&) {
+    }
+  }
+
+  // Memory ran out while the stage planned on the calling thread: it stops reading ahead, and the
+  // walk reads the rest itself, as it would without the stage.
+  void StopShort() noexcept {
+    stopped = true;
+    DropAll();
+  }
+
+  // On the calling thread: changes the plan and has readers read it, unless reading ahead stopped.
+  template <class Change>
+  void Replan(Change change) noexcept {
+    if (stopped) return;
+    try {
+      change();
+    } catch (const std::bad_alloc&) {
+      return StopShort();
+    }
+    StartReaders();
   }
 
   // The walk waits for a listing: one more reader, once readers could have been reading, so that the
@@ -185,7 +235,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   // A worker's turn: reads planned listings until there is none it may start. Nothing escapes it.
   void Work() noexcept {
     MonitorLock held = monitor->Lock();
-    while (readers_running <= readers_allowed) {
+    while (Running() <= readers_allowed) {
       std::shared_ptr<PlannedRead> planned = NextToRead();
       if (!planned) break;
       planned->phase = PlannedRead::Phase::Reading;
@@ -216,7 +266,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   std::unordered_map<Text, std::shared_ptr<PlannedRead>> by_key;
   std::size_t asked = 0;  // listings the walk has asked for
   std::size_t readers_allowed = 1;
-  std::size_t readers_running = 0;  // handed to the pool, not yet finished
+  std::size_t readers_running = 0;  // handed to the pool, not yet finished: see Running
+  std::atomic<std::size_t> let_go = 0;  // turns the pool let go unrun, not yet taken from readers_running
   std::size_t reading = 0;
   std::size_t ready = 0;
   std::size_t entries_ready = 0;
@@ -241,10 +292,17 @@ ReadAhead::~ReadAhead() {
 std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16_t mask) {
   State& state = *state_;
   MonitorLock held = state.monitor->Lock();
+  if (state.stopped) return std::nullopt;
   ++state.asked;
-  auto found = state.by_key.find(KeyOf(pattern, mask));
-  if (found == state.by_key.end()) return std::nullopt;
-  const std::shared_ptr<PlannedRead> planned = found->second;
+  std::shared_ptr<PlannedRead> planned;
+  try {
+    auto found = state.by_key.find(KeyOf(pattern, mask));
+    if (found == state.by_key.end()) return std::nullopt;
+    planned = found->second;
+  } catch (const std::bad_alloc&) {
+    state.StopShort();
+    return std::nullopt;
+  }
   while (state.plan.front() != planned) state.Drop(state.plan.front());
   std::optional<Outcome<Listing>> taken;
   std::exception_ptr thrown;
@@ -271,25 +329,32 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
 
 void ReadAhead::Learn(const Outcome<Listing>& read, std::uint16_t mask) {
   State& state = *state_;
-  const std::vector<Text> entered = state.Entered(read, mask);
+  std::vector<Text> entered;
+  bool short_of_memory = false;
+  try {
+    entered = state.Entered(read, mask);
+  } catch (const std::bad_alloc&) {
+    short_of_memory = true;
+  }
   MonitorLock held = state.monitor->Lock();
-  state.Insert(state.plan.begin(), entered, state.descent.mask);
-  state.StartReaders();
+  if (short_of_memory) return state.StopShort();
+  state.Replan([&] { state.Insert(state.plan.begin(), entered, state.descent.mask); });
 }
 
 void ReadAhead::Plan(const std::vector<Text>& patterns, std::uint16_t mask) {
   State& state = *state_;
   MonitorLock held = state.monitor->Lock();
-  state.DropAll();
-  state.Insert(state.plan.end(), patterns, mask);
-  state.StartReaders();
+  state.Replan([&] {
+    state.DropAll();
+    state.Insert(state.plan.end(), patterns, mask);
+  });
 }
 
 ReadAhead::Holding ReadAhead::Held() const {
   State& state = *state_;
   MonitorLock held = state.monitor->Lock();
   return {state.reading + state.ready, state.entries_ready + state.reading * state.Share(), state.readers_allowed,
-          state.readers_running};
+          state.Running()};
 }
 
 }  // namespace pallwick

@@ -9,6 +9,8 @@
 // listing, up to a bound; readers step back while listings wait for the walk. It is bounded: at most
 // so many directories, and so many entries, are held ahead of the walk or being read, each read
 // within its share of the entries (a larger listing is left to the walk); stopping frees them.
+// Memory running out while it plans on the calling thread only ends reading ahead: from then on every
+// listing is the caller's to read, and none of its calls throws for it.
 
 #include <cstddef>
 #include <cstdint>

@@ -69,7 +69,8 @@ class WorkerThreads {
   // Runs `work` once on a worker thread, soon. False when no worker can be had. Called only by the
   // thread whose call the work serves, never by work itself, so that a pool may take what that
   // thread acts as (its impersonation token, its file-system redirection) here and give it to the
-  // work for as long as it runs.
+  // work for as long as it runs. A worker that cannot take that on lets the work go unrun: it is
+  // destroyed without running, so what it holds says so as it goes.
   virtual bool Run(std::function<void()> work) = 0;
   virtual std::unique_ptr<Monitor> NewMonitor() = 0;
 

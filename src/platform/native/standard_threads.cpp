@@ -1,5 +1,6 @@
 #include "platform/native/standard_threads.h"
 
+#include <new>
 #include <utility>
 
 namespace pallwick {
@@ -32,14 +33,25 @@ StandardThreads::~StandardThreads() {
   for (std::thread& thread : threads_) thread.join();
 }
 
+// No memory for the work or no thread for it is no worker to be had: the caller does the work itself.
 bool StandardThreads::Run(std::function<void()> work) {
   std::lock_guard<std::mutex> hold(lock_);
   if (closing_) return false;
-  queue_.push_back(std::move(work));
-  if (idle_ == 0)
-    threads_.emplace_back([this] { Serve(); });
-  else
+  try {
+    queue_.push_back(std::move(work));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (idle_ > 0) {
     wake_.notify_one();
+    return true;
+  }
+  try {
+    threads_.emplace_back([this] { Serve(); });
+  } catch (...) {  // std::system_error, std::bad_alloc
+    queue_.pop_back();
+    return false;
+  }
   return true;
 }
 

@@ -23,6 +23,7 @@ class StandardThreads final : public WorkerThreads {
   StandardThreads(const StandardThreads&) = delete;
   StandardThreads& operator=(const StandardThreads&) = delete;
 
+  // False, and the work let go unrun, when the pool is closing or has no memory or thread for it.
   bool Run(std::function<void()> work) override;
   std::unique_ptr<Monitor> NewMonitor() override;
 

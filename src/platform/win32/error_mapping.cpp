@@ -10,7 +10,7 @@ namespace pallwick::win32 {
 namespace {
 using namespace failure;
 
-constexpr std::array<std::pair<DWORD, std::int32_t>, 36> kNumbers{{
+constexpr std::array<std::pair<DWORD, std::int32_t>, 40> kNumbers{{
     {ERROR_FILE_NOT_FOUND, kFileNotFound},
     {ERROR_NO_MORE_FILES, kFileNotFound},
     {ERROR_PATH_NOT_FOUND, kPathNotFound},
@@ -20,6 +20,7 @@ constexpr std::array<std::pair<DWORD, std::int32_t>, 36> kNumbers{{
     {ERROR_BAD_PATHNAME, kPathNotFound},
     {ERROR_DIRECTORY, kPathNotFound},  // the directory part names a file
     {ERROR_ACCESS_DENIED, kPermissionDenied},
+    {ERROR_UNABLE_TO_REMOVE_REPLACED, kPermissionDenied},
     {ERROR_SHARING_VIOLATION, kPermissionDenied},
     {ERROR_LOCK_VIOLATION, kPermissionDenied},
     {ERROR_WRITE_PROTECT, kPermissionDenied},
@@ -28,6 +29,8 @@ constexpr std::array<std::pair<DWORD, std::int32_t>, 36> kNumbers{{
     {ERROR_DIR_NOT_EMPTY, kPathFileAccessError},
     {ERROR_CANNOT_MAKE, kPathFileAccessError},
     {ERROR_CANT_ACCESS_FILE, kPathFileAccessError},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT, kPathFileAccessError},
+    {ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, kPathFileAccessError},
     {ERROR_FILE_EXISTS, kFileAlreadyExists},
     {ERROR_DISK_FULL, kDiskFull},
     {ERROR_HANDLE_DISK_FULL, kDiskFull},
@@ -45,6 +48,7 @@ constexpr std::array<std::pair<DWORD, std::int32_t>, 36> kNumbers{{
     {ERROR_IO_DEVICE, kDeviceIoError},
     {ERROR_FILE_CORRUPT, kDeviceIoError},
     {ERROR_FILE_INVALID, kDeviceIoError},
+    {kErrorLostWriteBehindData, kDeviceIoError},
     {ERROR_INVALID_PARAMETER, kInvalidArgument},
     {ERROR_NOT_SUPPORTED, kInvalidArgument},
 }};

@@ -9,6 +9,10 @@
 
 namespace pallwick::win32 {
 
+// ERROR_LOST_WRITEBEHIND_DATA, "Delayed Write Failed", which this mingw's headers leave out: data a
+// close or a flush could not write after all.
+inline constexpr DWORD kErrorLostWriteBehindData = 596;
+
 // The failure number for a system error code; a code without a counterpart is 5.
 std::int32_t FailureNumberOf(DWORD code);
 

@@ -1,17 +1,47 @@
 #include "platform/win32/replacing_file.h"
 
-#include <windows.h>
-
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "component/base/failures.h"
 #include "platform/win32/error_mapping.h"
+#include "platform/win32/file_information.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick::win32 {
 
-Outcome<ReplacingFile> ReplacingFile::Create(const Text& destination) {
+namespace {
+// The attributes of a replaced file that its replacement takes on. Read-only is not among them: the
+// platform refuses to replace a read-only file.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+Text LastPart(std::wstring_view path) { return Narrow(path.substr(path.find_last_of(L'\\') + 1)); }
+
+// Asked of every file the export lists: names of other lengths are passed over without a call.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() &&
+         CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
+                              reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
+                              TRUE) == CSTR_EQUAL;
+}
+
+// The file at the destination before the export, by its long name: none when there is none yet.
+std::optional<std::pair<Text, FileIdentity>> ExistingFile(const std::wstring& native, const Text& destination) {
+  Outcome<BY_HANDLE_FILE_INFORMATION> info = FileInformation(native, destination);
+  if (!info || (info.value().dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
+  std::wstring long_path(native.size() + MAX_PATH, L'\0');
+  const DWORD length = GetLongPathNameW(native.c_str(), long_path.data(), static_cast<DWORD>(long_path.size()));
+  long_path.resize(length > 0 && length < long_path.size() ? length : 0);
+  return std::pair{LastPart(long_path.empty() ? native : long_path), IdentityOf(info.value())};
+}
+}  // namespace
+
+Outcome<ReplacingFile> ReplacingFile::Create(const Text& destination, const PlacingCalls& calls) {
   Outcome<std::wstring> native = ExtendedPath(destination);
   if (!native) return native.error();
   FileHandle handle;
@@ -22,13 +52,22 @@ Outcome<ReplacingFile> ReplacingFile::Create(const Text& destination) {
         return static_cast<bool>(handle);
       });
   if (!temporary) return temporary.error();
-  return ReplacingFile(destination, std::move(native).value(), std::move(temporary).value(), std::move(handle));
+  std::vector<Own> own;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle.get(), &info))
+    own.push_back({LastPart(temporary.value().path()), IdentityOf(info)});
+  if (auto existing = ExistingFile(native.value(), destination))
+    own.push_back({std::move(existing->first), existing->second});
+  return ReplacingFile(destination, std::move(native).value(), std::move(temporary).value(), std::move(handle),
+                       std::move(own), calls);
 }
 
 ReplacingFile::ReplacingFile(Text destination, std::wstring native_destination, TemporaryFile temporary,
-                             FileHandle handle)
+                             FileHandle handle, std::vector<Own> own, const PlacingCalls& calls)
     : destination_(std::move(destination)),
       native_destination_(std::move(native_destination)),
+      own_(std::move(own)),
+      calls_(calls),
       temporary_(std::move(temporary)),
       handle_(std::move(handle)) {}
 
@@ -44,14 +83,49 @@ Status ReplacingFile::Write(std::string_view bytes) {
   return Succeeded();
 }
 
+// A delayed write error shows at the flush or at the close; either keeps the old file, whose place
+// the new one takes only once its data are on the disk.
 Status ReplacingFile::Commit() {
   if (!handle_) return Failure(failure::kPathFileAccessError, destination_);
-  handle_.reset();
-  if (!MoveFileExW(temporary_.path().c_str(), native_destination_.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return LastFailure(destination_);
+  if (!calls_.flush(handle_.get())) return LastFailure(destination_);
+  if (!calls_.close(handle_.release())) return LastFailure(destination_);
+  if (Status placed = PutInPlace(); !placed) return placed;
   temporary_.Release();
   return Succeeded();
+}
+
+// An existing file is replaced the platform's way, which on Windows keeps its security, its named
+// streams, its short name and its creation time; the attributes it keeps are given to the new file
+// here, since Wine's replace is a plain rename. Anything else in the way (a directory) is left to
+// the rename to refuse.
+Status ReplacingFile::PutInPlace() {
+  const std::wstring& temporary = temporary_.path();
+  const DWORD existing = GetFileAttributesW(native_destination_.c_str());
+  if (existing == INVALID_FILE_ATTRIBUTES || (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (!MoveFileExW(temporary.c_str(), native_destination_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return LastFailure(destination_);
+    return Succeeded();
+  }
+  if ((existing & kKeptAttributes) != 0 &&
+      !SetFileAttributesW(temporary.c_str(), (existing & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE))
+    return LastFailure(destination_);
+  if (!calls_.replace(native_destination_.c_str(), temporary.c_str(), nullptr, 0, nullptr, nullptr))
+    return LastFailure(destination_);
+  return Succeeded();
+}
+
+bool ReplacingFile::Holds(std::u16string_view prefix, std::u16string_view name) {
+  for (const Own& file : own_) {
+    if (!SameName(file.name, name)) continue;
+    Text path(prefix);
+    path += name;
+    Outcome<std::wstring> native = ExtendedPath(path);
+    if (!native) return false;
+    Outcome<BY_HANDLE_FILE_INFORMATION> info = FileInformation(native.value(), path);
+    return info && IdentityOf(info.value()) == file.identity;
+  }
+  return false;
 }
 
 }  // namespace pallwick::win32

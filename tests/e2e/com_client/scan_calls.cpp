@@ -58,7 +58,8 @@ HRESULT STDMETHODCALLTYPE ScanSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DI
                         std::wstring(params->rgvarg[0].bstrVal)});
     if (on_progress) on_progress();
   } else if (dispid == kDispidFailure && params->cArgs == 3) {
-    failures.push_back({std::wstring(params->rgvarg[2].bstrVal), params->rgvarg[1].lVal});
+    failures.push_back({std::wstring(params->rgvarg[2].bstrVal), params->rgvarg[1].lVal,
+                        std::wstring(params->rgvarg[0].bstrVal)});
     if (on_failure) on_failure();
   } else {
     ++other_calls;

@@ -52,6 +52,7 @@ class ScanSink final : public ClientObject<IDispatch> {
   struct Failure {
     std::wstring path;
     long number;
+    std::wstring description;
   };
   std::vector<Progress> progress;
   std::vector<Failure> failures;

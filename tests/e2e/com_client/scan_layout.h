@@ -55,6 +55,8 @@ struct IScanLayout : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) = 0;              // 35
   virtual HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_RawCsv(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_RawCsv(VARIANT* value) = 0;
 };
 
 struct IScanResultsLayout : IDispatch {

@@ -371,6 +371,118 @@ TEST(ScanCsv, TheDestinationIsReplacedOnlyByACompleteExport) {
   EXPECT_TRUE(Flag(&IScanResultsLayout::get_Finished, results.Get()));
 }
 
+// RawCsv is a Boolean setting like the others: False until assigned, converted the platform's way, a
+// value without a Boolean refused and the old one kept; late-bound callers reach it by its name.
+TEST(ScanTable, RawCsvIsABooleanSettingThatStartsFalse) {
+  auto scan = NewScan();
+  ASSERT_TRUE(scan);
+  VARIANT_BOOL raw = 7;
+  EXPECT_EQ(S_OK, scan->get_RawCsv(&raw));
+  EXPECT_EQ(VARIANT_FALSE, raw);
+  Variant yes(std::wstring(L"True"));
+  EXPECT_EQ(S_OK, scan->put_RawCsv(yes.get()));
+  EXPECT_EQ(S_OK, scan->get_RawCsv(&raw));
+  EXPECT_EQ(VARIANT_TRUE, raw);
+  Variant maybe(std::wstring(L"maybe"));
+  EXPECT_EQ(HRESULT(0x800A000D), scan->put_RawCsv(maybe.get()));
+  EXPECT_EQ(0u, ErrorInfoDescription().find(L"RawCsv: ")) << ErrorInfoDescription();
+  EXPECT_EQ(S_OK, scan->get_RawCsv(&raw));
+  EXPECT_EQ(VARIANT_TRUE, raw);
+  EXPECT_EQ(E_POINTER, scan->put_RawCsv(nullptr));
+
+  DISPID id = 0;
+  LPOLESTR name = const_cast<LPOLESTR>(L"RawCsv");
+  ASSERT_EQ(S_OK, scan->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id));
+  Variant zero = Long(0);
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS put{zero.get(), &named, 1, 1};
+  ASSERT_EQ(S_OK, scan->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &put, nullptr, nullptr, nullptr));
+  Variant read;
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  ASSERT_EQ(S_OK, scan->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, read.out(), nullptr,
+                               nullptr));
+  EXPECT_EQ(VT_BOOL, read.type());
+  EXPECT_EQ(VARIANT_FALSE, V_BOOL(read.get()));
+}
+
+// A name a spreadsheet would take for a formula is written inert by default, raw with RawCsv.
+TEST(ScanCsv, NamesThatBeginLikeAFormulaAreGuardedUnlessRawCsv) {
+  Tree tree;
+  tree.Dir(u"in");
+  for (const char16_t* name : {u"=1+2.txt", u"@SUM(A1).txt", u"+1.txt", u"-draft.txt"})
+    tree.File(Text(u"in\\") + name, "1");
+  auto scan = NewScan();
+  scan->put_Sorted(Boolean(true).get());
+  for (const bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "raw" : "guarded");
+    scan->put_RawCsv(Boolean(raw).get());
+    EXPECT_EQ(4, WriteCsv(scan.Get(), tree.Path(u"in"), tree.Path(u"out.csv")));
+    const std::string text = tree.Content(u"out.csv");
+    const std::string guard = raw ? "" : "'";
+    for (const char* name : {"=1+2.txt", "@SUM(A1).txt", "+1.txt", "-draft.txt"})
+      EXPECT_NE(std::string::npos, text.find("\\" + std::string(name) + "," + guard + name + ",file,1,")) << text;
+  }
+}
+
+// Written into the tree it walks, the export lists neither its own file nor the one it replaces, and
+// counts neither.
+TEST(ScanCsv, AnExportInsideItsTreeLeavesItsOwnFileOut) {
+  Tree tree;
+  FillSample(tree);
+  tree.File(u"out.csv", "what was there");
+  auto scan = NewScan();
+  EXPECT_EQ(4, WriteCsv(scan.Get(), tree.Path(), tree.Path(u"out.csv")));
+  const std::string text = tree.Content(u"out.csv");
+  EXPECT_EQ(std::string::npos, text.find("~pallwick")) << text;
+  EXPECT_EQ(std::string::npos, text.find("out.csv")) << text;
+  ComPtr<IDispatch> last;
+  ASSERT_EQ(S_OK, scan->get_LastResults(&last));
+  auto results = As<IScanResultsLayout>(last.Get(), kIidScanResults);
+  EXPECT_EQ(4, Count(&IScanResultsLayout::get_FilesFound, results.Get()));
+  EXPECT_EQ(25, Count(&IScanResultsLayout::get_BytesFound, results.Get()));
+}
+
+// A root that cannot be read: the failure's texts name the directory, as its Path does, and the
+// results are not Finished.
+TEST(ScanCsv, AMissingRootIsNamedInEveryTextAndLeavesTheResultsUnfinished) {
+  Tree tree;
+  const Text root = tree.Path(u"gone");
+  const std::wstring expected = L"Path not found: " + Wide(root);
+  auto scan = NewScan();
+  auto sink = Adopt(new ScanSink);
+  Connection connection(scan.Get(), sink.Get(), kIidScanEvents);
+
+  auto found = Find(scan.Get(), root);
+  auto entries = Enumeration(found.Get());
+  EXPECT_FALSE(Next(entries.Get()));
+  EXPECT_FALSE(Flag(&IScanResultsLayout::get_Finished, found.Get()));
+  ComPtr<IDispatch> failures;
+  ASSERT_EQ(S_OK, found->get_Failures(&failures));
+  auto list = As<ICollectionLayout>(failures.Get(), kIidCollection);
+  ASSERT_EQ(1, e2e::Count(list.Get()));
+  Variant first = Long(1), item;
+  ASSERT_EQ(S_OK, list->Item(first.get(), item.out()));
+  auto failure = As<IScanFailureLayout>(V_DISPATCH(item.get()), kIidScanFailure);
+  Bstr path, description;
+  EXPECT_EQ(S_OK, failure->get_Path(path.out()));
+  EXPECT_EQ(S_OK, failure->get_Description(description.out()));
+  EXPECT_EQ(Wide(root), TextOf(path));
+  EXPECT_EQ(expected, TextOf(description));
+
+  EXPECT_EQ(0, WriteCsv(scan.Get(), root, tree.Path(u"out.csv")));
+  Bstr desc;
+  EXPECT_EQ(S_OK, scan->get_ErrorDesc(desc.out()));
+  EXPECT_EQ(expected, TextOf(desc));
+  ComPtr<IDispatch> last;
+  ASSERT_EQ(S_OK, scan->get_LastResults(&last));
+  EXPECT_FALSE(Flag(&IScanResultsLayout::get_Finished, As<IScanResultsLayout>(last.Get(), kIidScanResults).Get()));
+  ASSERT_EQ(2u, sink->failures.size());
+  for (const ScanSink::Failure& raised : sink->failures) {
+    EXPECT_EQ(Wide(root), raised.path);
+    EXPECT_EQ(expected, raised.description);
+  }
+}
+
 // Results hold their scan object, entries and enumerations their results: once the client lets go of
 // all of them, nothing of the library is left alive, whatever order they went in.
 TEST(ScanLifetime, NothingOutlivesTheClientsLastReference) {

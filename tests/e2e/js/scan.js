@@ -63,7 +63,7 @@ function cancelInTheLoop() {
 function badSettingsThrow() {
   var s = new ActiveXObject("Pallwick.Scan");
   var cases = [["MaxDepth", "x", 13, -1], ["MinSize", -5, 5, -1], ["Kind", 4, 5, 1], ["Filter", "a\\b", 5, "*"],
-               ["ProgressInterval", -3, 5, 500]];
+               ["ProgressInterval", -3, 5, 500], ["RawCsv", "maybe", 13, false]];
   for (var i = 0; i < cases.length; i++) {
     var c = cases[i], number = 0, message = "";
     try { s[c[0]] = c[1]; } catch (e) { number = e.number & 0xFFFF; message = e.message; }
@@ -79,6 +79,8 @@ function missingRootIsOneFailure() {
   checkEqual("", walked(results), "nothing reported");
   checkEqual(1, results.Failures.Count, "one failure");
   checkEqual(76, results.Failures.Item(1).Number, "Path not found");
+  checkEqual("Path not found: " + root + "\\none", results.Failures.Item(1).Description, "the directory named");
+  checkEqual(false, results.Finished, "not Finished");
   checkFailure(s, 76, "Path not found", "error properties");
 }
 

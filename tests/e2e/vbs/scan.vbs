@@ -39,6 +39,7 @@ Sub Defaults
     CheckEqual False, s.DirectoryTotals, name & " DirectoryTotals"
     CheckEqual False, s.FollowLinks, name & " FollowLinks"
     CheckEqual 500, s.ProgressInterval, name & " ProgressInterval"
+    CheckEqual False, s.RawCsv, name & " RawCsv"
     CheckEqual 0, s.ErrorNum, name & " ErrorNum"
     Check s.LastResults Is Nothing, name & " LastResults before any export"
   Next
@@ -204,7 +205,7 @@ Sub MissingRoot
   Set f = results.Failures(1)
   CheckEqual 76, f.Number, "its Number"
   CheckEqual root & "\none", f.Path, "its Path"
-  Check InStr(f.Description, "Path not found") = 1, "its Description " & Show(f.Description)
+  CheckEqual "Path not found: " & root & "\none", f.Description, "its Description names the directory"
   CheckFailure s, 76, "Path not found", "the object's error properties"
   CheckEqual False, results.Finished, "not Finished"
   s.ErrorNum = 0

@@ -1,0 +1,69 @@
+// The native builds' pool: a work that arrives while every thread is busy starts a thread of its own,
+// and the pool's end runs every work handed over before it joins.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/native/standard_threads.h"
+#include "reading_ahead_support.h"
+
+namespace pallwick::testing {
+namespace {
+
+// Set once, waited for within the deadline.
+class Signal {
+ public:
+  void Set() {
+    std::lock_guard<std::mutex> hold(lock_);
+    set_ = true;
+    changed_.notify_all();
+  }
+  [[nodiscard]] bool Await() {
+    std::unique_lock<std::mutex> held(lock_);
+    return changed_.wait_for(held, kDeadline, [&] { return set_; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
+TEST(ReadingStandardThreads, AWorkArrivingWhileTheThreadThatIdledIsBusyAgainStartsAnotherThread) {
+  Signal first_done, second_started, second_done, third_ran;
+  bool third_ran_meanwhile = false;
+  StandardThreads threads;  // joined before what its works use goes
+  ASSERT_TRUE(threads.Run([&] { first_done.Set(); }));
+  ASSERT_TRUE(first_done.Await());
+  // Time for the first thread to wait for work, so that the next work wakes it rather than a new
+  // thread; should it not be waiting yet, the test shows less, and still passes on a sound pool.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(threads.Run([&] {
+    second_started.Set();
+    third_ran_meanwhile = third_ran.Await();
+    second_done.Set();
+  }));
+  ASSERT_TRUE(second_started.Await());
+  // Only a thread other than the busy one can run this while the second work waits for it.
+  ASSERT_TRUE(threads.Run([&] { third_ran.Set(); }));
+  ASSERT_TRUE(second_done.Await());
+  EXPECT_TRUE(third_ran_meanwhile);
+}
+
+TEST(ReadingStandardThreads, ItsEndRunsEveryWorkHandedOverBeforeItJoins) {
+  constexpr int kWorks = 20;
+  std::atomic<int> ran{0};
+  std::optional<StandardThreads> threads(std::in_place);
+  for (int i = 0; i < kWorks; ++i) ASSERT_TRUE(threads->Run([&] { ++ran; }));
+  ThreadWithinDeadline([&] { threads.reset(); }).Join();
+  EXPECT_EQ(ran, kWorks);
+}
+
+}  // namespace
+}  // namespace pallwick::testing
