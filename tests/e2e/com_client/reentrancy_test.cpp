@@ -63,6 +63,7 @@ std::vector<Variant> Drain(IEnumVARIANT* elements, bool& ended) {
   return seen;
 }
 
+// The enumeration a For Each over `list` (a Collection) walks, or null.
 ComPtr<IEnumVARIANT> ForEach(IUnknown* list) {
   ComPtr<ICollectionLayout> collection;
   ComPtr<IUnknown> unknown;
