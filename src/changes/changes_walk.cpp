@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "changes/path_order.h"
 #include "changes/snapshot_reader.h"
 #include "changes/snapshot_writer.h"
 #include "component/base/failures.h"
@@ -84,12 +85,29 @@ class RootedChanges final : public ChangeSink {
   const Text& prefix_;
 };
 
-Outcome<SnapshotEntry> EntryOf(const scan::Entry& entry, const Text& prefix, IdentitySource& identities) {
-  if (!entry.path.starts_with(prefix) || entry.path.size() == prefix.size())
-    return Failure(failure::kInvalidArgument, entry.path);
-  return SnapshotEntry{entry.path.substr(prefix.size()), entry.is_directory, entry.size, TicksOf(entry.modified),
-                       entry.attributes, identities.IdentityOf(entry)};
-}
+// The walk's entries below the root, each after the one before in the order snapshots are compared
+// in. Two names of one directory that the platform takes for one (possible on a Linux file system)
+// have no such order: a snapshot holding both would later be refused as damaged, so they fail here.
+class InWalkOrder {
+ public:
+  InWalkOrder(const DirectoryReader& folding, const Text& prefix) : folding_(folding), prefix_(prefix) {}
+
+  Outcome<SnapshotEntry> Next(const scan::Entry& entry, IdentitySource& identities) {
+    if (!entry.path.starts_with(prefix_) || entry.path.size() == prefix_.size())
+      return Failure(failure::kInvalidArgument, entry.path);
+    Text path = entry.path.substr(prefix_.size());
+    if (!previous_.empty() && ComparePaths(previous_, path, folding_) >= 0)
+      return Failure(failure::kInvalidArgument, entry.path);
+    previous_ = path;
+    return SnapshotEntry{std::move(path), entry.is_directory, entry.size, TicksOf(entry.modified), entry.attributes,
+                         identities.IdentityOf(entry)};
+  }
+
+ private:
+  const DirectoryReader& folding_;
+  const Text& prefix_;
+  Text previous_;
+};
 
 // Why a walk did not reach its end, if it did not: what stopped it, or else a cancel.
 std::optional<ErrorRecord> Unfinished(const scan::Walk& walk, std::u16string_view what_was_cancelled) {
@@ -106,8 +124,9 @@ Outcome<std::int64_t> Write(const WalkPorts& ports, const SnapshotHeader& header
   scan::Walk& walk = controlled.walk;
   SnapshotWriter writer(file);
   if (Status begun = writer.Begin(header); !begun) return begun.error();
+  InWalkOrder order(ports.reader, prefix);
   while (std::optional<scan::Entry> entry = walk.Next()) {
-    Outcome<SnapshotEntry> now = EntryOf(*entry, prefix, ports.identities);
+    Outcome<SnapshotEntry> now = order.Next(*entry, ports.identities);
     if (!now) return now.error();
     if (Status added = writer.Add(now.value()); !added) return added.error();
   }
@@ -133,8 +152,9 @@ Outcome<ComparisonDone> Compare(const WalkPorts& ports, InputFile& snapshot, con
   Relay relay(ports.events, prefix, &difference);
   ControlledWalk controlled(ports, header, relay);
   scan::Walk& walk = controlled.walk;
+  InWalkOrder order(ports.reader, prefix);
   while (std::optional<scan::Entry> entry = walk.Next()) {
-    Outcome<SnapshotEntry> now = EntryOf(*entry, prefix, ports.identities);
+    Outcome<SnapshotEntry> now = order.Next(*entry, ports.identities);
     if (!now) return now.error();
     if (Status compared = difference.Walked(now.value()); !compared) return compared.error();
   }

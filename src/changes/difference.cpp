@@ -1,9 +1,9 @@
 #include "changes/difference.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "changes/path_order.h"
-#include "component/base/failures.h"
 
 namespace pallwick::changes {
 
@@ -12,6 +12,9 @@ namespace {
 bool SameFacts(const SnapshotEntry& a, const SnapshotEntry& b) {
   return a.size == b.size && a.modified == b.modified && a.attributes == b.attributes;
 }
+
+// Below a directory renamed in letter case only, the names are still the same.
+std::u16string_view NameOf(std::u16string_view path) { return path.substr(path.rfind(u'\\') + 1); }
 
 Text Below(std::u16string_view directory, std::u16string_view path_below) {
   Text joined(directory);
@@ -77,8 +80,6 @@ Status Difference::Tell(ChangeKind kind, const SnapshotEntry& now, const Snapsho
 }
 
 Status Difference::Walked(const SnapshotEntry& now) {
-  if (!last_now_.empty() && ComparePaths(last_now_, now.path, folding_) >= 0)
-    return Failure(failure::kInvalidArgument, now.path);  // two names the platform takes for one
   last_now_ = now.path;
   if (Status passed = PassBefore(&now); !passed) return passed;
   const bool matched = before_loaded_ && ComparePaths(next_before_.path, now.path, folding_) == 0 &&
@@ -87,7 +88,7 @@ Status Difference::Walked(const SnapshotEntry& now) {
     before_loaded_ = false;
     last_passed_before_ = next_before_.path;
     Status told = Succeeded();
-    if (next_before_.path != now.path) {
+    if (NameOf(next_before_.path) != NameOf(now.path)) {
       told = Tell(ChangeKind::kMoved, now, next_before_);  // renamed in letter case only
     } else if (!SameFacts(now, next_before_)) {
       told = Tell(ChangeKind::kModified, now, next_before_);

@@ -27,7 +27,8 @@ class Difference {
   Difference(const DirectoryReader& folding, SnapshotReader& before, ChangeSink& changes,
              SnapshotWriter* replacement);
 
-  // Each entry the walk reports, in its Sorted order, path below the root.
+  // Each entry the walk reports, path below the root, each after the one before in the order of
+  // ComparePaths (the operations in changes_walk.h make sure of it).
   Status Walked(const SnapshotEntry& now);
   // A path below the root the walk could not read, when the walk raises it.
   void Unreadable(const Text& path);

@@ -213,13 +213,18 @@ TEST_F(ChangesDifferenceTest, ARenamedFileIsOneMove) {
               ElementsAre("moved renamed.txt <- Sub\\c.txt"));
 }
 
-TEST_F(ChangesDifferenceTest, ANameChangedInLetterCaseOnlyIsAMove) {
+TEST_F(ChangesDifferenceTest, ANameChangedInLetterCaseOnlyIsAMoveOfThatEntryAlone) {
   SmallTree();
   EXPECT_THAT(ChangesAfter([&] {
                 Remove(u"b.txt");
                 File(u"B.TXT", 10, 100, 1);
+                Remove(u"Sub");
+                Directory(u"SUB", 3);
+                File(u"SUB\\c.txt", 30, 300, 4);
+                Directory(u"SUB\\Deep", 5);
+                File(u"SUB\\Deep\\d.txt", 41, 400, 6);
               }),
-              ElementsAre("moved B.TXT <- b.txt"));
+              ElementsAre("moved B.TXT <- b.txt", "moved SUB <- Sub", "modified SUB\\Deep\\d.txt <- Sub\\Deep\\d.txt"));
 }
 
 // Old holds 1,000 files; the directory is renamed, and meanwhile one file inside is changed, one
@@ -462,6 +467,47 @@ TEST_F(ChangesDifferenceTest, ASnapshotOutOfTheWalksOrderIsRefused) {
   const Status finished = difference.Finish();
   ASSERT_FALSE(finished.ok());
   EXPECT_EQ(finished.error(), Failure(failure::kTypeMismatch, u"C:\\snap.bin"));
+}
+
+// A reader to which "x" and "y" are one name, as two names differing only in letter case in one Linux
+// directory are to the platform.
+class OneNameReader final : public ForwardingReader {
+ public:
+  using ForwardingReader::ForwardingReader;
+  bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
+    return ForwardingReader::EqualIgnoringCase(Fold(a), Fold(b));
+  }
+  int CompareIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
+    return ForwardingReader::CompareIgnoringCase(Fold(a), Fold(b));
+  }
+
+ private:
+  static Text Fold(std::u16string_view name) {
+    Text folded(name);
+    std::replace(folded.begin(), folded.end(), u'y', u'x');
+    return folded;
+  }
+};
+
+TEST_F(ChangesDifferenceTest, TwoNamesThePlatformTakesForOneFailNamingTheSecond) {
+  File(u"x", 1, 1, 1);
+  File(u"y", 2, 2, 2);
+  OneNameReader one_name(rig.memory);
+  changes::WalkPorts ports{one_name, nullptr, rig.clock, rig.events, rig.identities};
+  MemoryOutput out;
+  const Outcome<std::int64_t> written = changes::WriteSnapshot(ports, {u"C:\\t", ChangesRig::Both()}, out);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), Failure(failure::kInvalidArgument, u"C:\\t\\y"));
+  EXPECT_FALSE(out.committed);
+
+  rig.memory.Remove(u"C:\\t\\y");
+  const std::string snapshot = rig.Snapshot();
+  File(u"y", 2, 2, 2);
+  BytesInput in(snapshot);
+  KeptChanges kept;
+  const Outcome<changes::ComparisonDone> done = changes::CompareWithSnapshot(ports, in, u"C:\\snap.bin", kept, nullptr);
+  ASSERT_FALSE(done.ok());
+  EXPECT_EQ(done.error(), Failure(failure::kInvalidArgument, u"C:\\t\\y"));
 }
 
 }  // namespace
