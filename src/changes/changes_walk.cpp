@@ -55,10 +55,9 @@ class Relay final : public scan::Events {
       : client_(client), prefix_(prefix), difference_(difference) {}
   void OnProgress(const scan::Progress& progress) override { client_.OnProgress(progress); }
   void OnFailure(const scan::Failure& failure) override {
-    if (difference_ && failure.path.size() >= prefix_.size() && failure.path.starts_with(prefix_))
-      difference_->Unreadable(failure.path.substr(prefix_.size()));
-    else if (difference_ && !failure.path.starts_with(prefix_))
-      difference_->Unreadable(Text());  // the root itself: nothing below it is known
+    // A path outside the prefix is the root itself: nothing below it is known.
+    if (difference_)
+      difference_->Unreadable(failure.path.starts_with(prefix_) ? failure.path.substr(prefix_.size()) : Text());
     client_.OnFailure(failure);
   }
 
