@@ -80,8 +80,9 @@ class ChangesDifferenceTest : public ::testing::Test {
                                         const scan::Settings& settings = ChangesRig::Both()) {
     const std::string snapshot = rig.Snapshot(settings);
     change();
-    ChangesRig::Compared compared = rig.Compare(snapshot);
+    ChangesRig::Compared compared = rig.Compare(snapshot, true);
     EXPECT_TRUE(compared.done.ok());
+    EXPECT_EQ(compared.replacement, rig.Snapshot(settings)) << "the replacement is a snapshot of the tree now";
     return Described(compared.changes);
   }
 
