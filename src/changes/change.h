@@ -2,12 +2,24 @@
 // One difference between a snapshot and the tree as it is now.
 
 #include <cstdint>
+#include <string_view>
 
 #include "changes/snapshot.h"
 
 namespace pallwick::changes {
 
 enum class ChangeKind { kAdded, kRemoved, kModified, kMoved };
+
+// What a client reads as the change's kind: "added", "removed", "modified" or "moved".
+constexpr std::u16string_view KindName(ChangeKind kind) {
+  switch (kind) {
+    case ChangeKind::kAdded: return u"added";
+    case ChangeKind::kRemoved: return u"removed";
+    case ChangeKind::kModified: return u"modified";
+    case ChangeKind::kMoved: return u"moved";
+  }
+  return {};
+}
 
 // The `old_` side is what the snapshot held, the other what the tree holds now; where one side is
 // absent (an addition, a removal) it carries the other's, so every field always has a value.

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "changes/path_order.h"
 
 namespace pallwick::changes {
 
 namespace {
+
+struct IdentityHash {
+  std::size_t operator()(const FileIdentity& id) const {
+    return std::hash<std::uint64_t>()(id.file ^ (id.volume * 0x9E3779B97F4A7C15ull));
+  }
+};
 
 bool SameFacts(const SnapshotEntry& a, const SnapshotEntry& b) {
   return a.size == b.size && a.modified == b.modified && a.attributes == b.attributes;

@@ -11,7 +11,6 @@
 // incomplete (replacement_complete() is false: it must not be put in place), and its missing entries
 // are not told as removed either.
 
-#include <unordered_map>
 #include <vector>
 
 #include "changes/change.h"
@@ -39,10 +38,6 @@ class Difference {
   bool replacement_complete() const { return replacement_complete_; }
 
  private:
-  struct IdentityHash {
-    std::size_t operator()(const FileIdentity& id) const { return std::hash<std::uint64_t>()(id.file ^ (id.volume * 0x9E3779B97F4A7C15ull)); }
-  };
-
   Status LoadBefore();
   // Passes every snapshot entry before `now` (all of them when null): each kept or removed.
   Status PassBefore(const SnapshotEntry* now);

@@ -1,11 +1,11 @@
 #pragma once
 // What a snapshot holds: the root and settings a walk repeats itself with, and each entry the walk
-// reported, below the root, in the walk's Sorted order. The byte format is in docs/design.md
-// ("The snapshot format"); snapshot_writer.h and snapshot_reader.h are its two ends.
+// reported, below the root, in the walk's Sorted order. The byte format is in docs/design.md ("What
+// changed since last time"); snapshot_writer.h and snapshot_reader.h are its two ends.
 
 #include <cstdint>
+#include <cstddef>
 #include <optional>
-#include <string_view>
 
 #include "component/base/outcome.h"
 #include "component/ports/directory_reader.h"

@@ -38,9 +38,8 @@ std::string Narrow(const Text& text) {
 // "kind path", paths without the root's "C:\t\", and " <- old path" for a move or where a change
 // below a moved directory names where the entry was.
 std::string Describe(const Change& change) {
-  static const char* const kKinds[] = {"added", "removed", "modified", "moved"};
   const auto below = [](const Text& path) { return Narrow(path.substr(5)); };
-  std::string text = std::string(kKinds[static_cast<int>(change.kind)]) + " " + below(change.path);
+  std::string text = Narrow(Text(changes::KindName(change.kind))) + " " + below(change.path);
   if (change.old_path != change.path) text += " <- " + below(change.old_path);
   return text;
 }

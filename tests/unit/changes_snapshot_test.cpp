@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "changes/snapshot_reader.h"
 #include "changes/snapshot_writer.h"
 #include "changes_support.h"
@@ -250,6 +252,24 @@ TEST(ChangesSnapshotTest, TheWriterRefusesAnEntryItCouldNotReadBack) {
     ASSERT_FALSE(added.ok());
     EXPECT_EQ(added.error().number, failure::kInvalidArgument);
   }
+}
+
+TEST(ChangesSnapshotTest, TimesAreFileTimesOfTheWalksDates) {
+  constexpr changes::Ticks kDay = 864'000'000'000, kZero = 109'205 * kDay;  // 1899-12-30 since 1601-01-01
+  struct Case {
+    double serial;
+    changes::Ticks ticks;
+    double back;  // the date those ticks give back
+  };
+  // Before the zero an automation date counts whole days backwards and the time of day forwards, so
+  // -0.5 is the same time as 0.5.
+  for (const Case& c : {Case{0, kZero, 0}, Case{1.5, kZero + kDay + kDay / 2, 1.5},
+                        Case{-1.25, kZero - kDay + kDay / 4, -1.25}, Case{-0.5, kZero + kDay / 2, 0.5},
+                        Case{45000.75, kZero + 45000 * kDay + 3 * kDay / 4, 45000.75}}) {
+    EXPECT_EQ(changes::TicksOf(Date{c.serial}), c.ticks) << c.serial;
+    EXPECT_EQ(changes::DateOf(c.ticks).serial, c.back) << c.serial;
+  }
+  EXPECT_EQ(changes::TicksOf(Date{std::nan("")}), 0);
 }
 
 // A tree of about 100,000 entries as a disk holds them: 10 top directories, 100 below each, 100 files
