@@ -15,7 +15,6 @@
 #include "component/files/read_ahead.h"
 #include "listing/directory_list.h"
 #include "listing/recursive_file_listing.h"
-#include "platform/native/standard_threads.h"
 #include "reading_ahead_support.h"
 #include "reading_failing_allocations.h"
 #include "test_rig.h"
@@ -84,6 +83,7 @@ TEST(ReadingAheadFailures, AShortageWhileTheStagePlansOnTheWalksThreadEndsReadin
     HeldWorkers workers;
     ReadAhead ahead(tree, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut);
     std::size_t read_ahead = 0;
+    bool stopped = false;  // by a shortage: nothing is held or read ahead from then on
     // Each of the stage's steps on the walk's thread may run out of memory; the workers' reads may not.
     auto step = [&](const std::function<void()>& stage_step) {
       bool ran_out = false;
@@ -94,14 +94,20 @@ TEST(ReadingAheadFailures, AShortageWhileTheStagePlansOnTheWalksThreadEndsReadin
         } catch (const std::bad_alloc&) {
           ran_out = true;
         }
+        stopped = stopped || failing.Failed();
       }
       EXPECT_FALSE(ran_out) << "the stage's shortage left it";
       workers.RunAll();
+      if (stopped) {
+        EXPECT_EQ(ahead.Held().directories, 0u);
+      }
     };
     // A listing as FileSystem::Read gets it: from the stage, or read and learnt.
     auto list = [&](const Text& pattern, std::uint16_t mask) {
       std::optional<Outcome<Listing>> taken;
+      const bool stopped_before = stopped;
       step([&] { taken = ahead.Take(pattern, mask); });
+      EXPECT_FALSE(stopped_before && taken) << "read ahead after a shortage";
       if (taken) {
         ++read_ahead;
         return std::move(*taken);
@@ -179,7 +185,7 @@ TEST(ReadingAheadFailures, AWorkersReadOutOfMemoryFailsThatListingAsTheWalksOwnR
 TEST(ReadingAheadFailures, ACallWhoseStageRunsOutOfMemoryPlanningListsWhatItListsWithoutTheStage) {
   for (const bool files : {false, true}) {
     SCOPED_TRACE(files ? "FileScanRecursive" : "DirScanRecursive");
-    StandardThreads threads;
+    TestThreads threads;
     Subject ahead(&threads, false), alone(nullptr);
     // What the walk enters of each listing it read itself is planned on its own thread, and runs out
     // of memory there; the workers plan as usual.
