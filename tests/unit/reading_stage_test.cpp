@@ -172,6 +172,18 @@ TEST(ReadingAheadStage, TakingAListingGivesBackItsEntriesSoReadingAheadGoesOnPas
   EXPECT_EQ(t.Reads(), 1u + 60u);
 }
 
+TEST(ReadingAheadStage, AWalkThatCaughtUpWithItsReadersGetsOneMoreThoughListingsWaitFurtherOn) {
+  HeldStage stage(4, 0, {3, 4, 1000, 0});
+  auto& [t, workers, ahead] = stage;
+  workers.RunAll();  // all four sub-directories wait: the whole window
+  // The walk reads a directory outside the plan itself; its sub-directories go first, unread.
+  t.tree.AddDirectory(u"C:\\x\\a");
+  t.tree.AddDirectory(u"C:\\x\\b");
+  ahead.Learn(t.log.ReadListing(u"C:\\x\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
+  EXPECT_FALSE(ahead.Take(u"C:\\x\\a\\", mask::kFilesAndDirectories));
+  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+}
+
 TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
   Tree t(20, 0);
   GatedReader gate(t.log);

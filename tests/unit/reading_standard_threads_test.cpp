@@ -39,9 +39,10 @@ TEST(ReadingStandardThreads, ItsEndRunsEveryWorkHandedOverBeforeItJoins) {
   constexpr int kWorks = 20;
   std::atomic<int> ran{0};
   std::optional<StandardThreads> threads(std::in_place);
-  for (int i = 0; i < kWorks; ++i) ASSERT_TRUE(threads->Run([&] { ++ran; }));
   {
     const Watchdog watching;
+    // Handed over just before the end, so that some are still waiting for a thread when it comes.
+    for (int i = 0; i < kWorks; ++i) ASSERT_TRUE(threads->Run([&] { ++ran; }));
     threads.reset();
   }
   EXPECT_EQ(ran, kWorks);

@@ -127,8 +127,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   static constexpr std::size_t kHeldPerWindow = 4;
 
   // A reader's turn as handed to the pool. A pool may let it go unrun (its worker could not take on
-  // the caller's identity): its place among the readers running then comes back as it goes, without
-  // the lock, which its pool may hold it under or the calling thread may be waiting with.
+  // the caller's identity): its place among the readers running then comes back as it goes. It takes
+  // no lock for that: a pool may let it go inside Run, while the calling thread holds the stage's.
   struct Turn {
     explicit Turn(std::shared_ptr<State> state) : state(std::move(state)) {}
     ~Turn() {
