@@ -121,6 +121,7 @@ Outcome<std::int64_t> Write(const WalkPorts& ports, const SnapshotHeader& header
   Relay relay(ports.events, prefix, nullptr);
   ControlledWalk controlled(ports, header, relay);
   scan::Walk& walk = controlled.walk;
+  walk.PassOver(file);
   SnapshotWriter writer(file);
   if (Status begun = writer.Begin(header); !begun) return begun.error();
   InWalkOrder order(ports.reader, prefix);
@@ -151,6 +152,7 @@ Outcome<ComparisonDone> Compare(const WalkPorts& ports, InputFile& snapshot, con
   Relay relay(ports.events, prefix, &difference);
   ControlledWalk controlled(ports, header, relay);
   scan::Walk& walk = controlled.walk;
+  if (replacement_file) walk.PassOver(*replacement_file);
   InWalkOrder order(ports.reader, prefix);
   while (std::optional<scan::Entry> entry = walk.Next()) {
     Outcome<SnapshotEntry> now = order.Next(*entry, ports.identities);

@@ -40,6 +40,7 @@ class Output final : public scan::OutputFile {
     return Succeeded();
   }
   Status Commit() override { return Succeeded(); }
+  bool Holds(std::u16string_view, std::u16string_view) override { return false; }
   std::string written;
 };
 

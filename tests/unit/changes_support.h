@@ -27,6 +27,8 @@ class MemoryOutput final : public scan::OutputFile {
     ++commits;
     return Succeeded();
   }
+  // Kept in memory, never in the tree a walk reads.
+  bool Holds(std::u16string_view, std::u16string_view) override { return false; }
   std::string written;
   std::optional<std::string> committed;
   int commits = 0;
