@@ -139,6 +139,27 @@ TEST_F(ChangesDifferenceTest, TheSnapshotCountsWhatTheWalkReported) {
   EXPECT_EQ(written.value(), 5);
 }
 
+// A snapshot kept inside the tree it describes is neither an entry of itself nor, when the comparison
+// replaces it, an addition.
+TEST_F(ChangesDifferenceTest, ASnapshotInsideItsTreeIsNeitherItsOwnEntryNorAnAddition) {
+  SmallTree();
+  rig.memory.AddFile(u"C:\\t\\snap.bin", 100, attribute::kArchive, Date{45000.5});
+  MemoryOutput out;
+  out.own = u"C:\\t\\snap.bin";
+  Outcome<std::int64_t> written = changes::WriteSnapshot(rig.Ports(), {u"C:\\t", ChangesRig::Both()}, out);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ(written.value(), 7);
+  ASSERT_TRUE(out.committed);
+  BytesInput in(*out.committed);
+  KeptChanges kept;
+  MemoryOutput replacement;
+  replacement.own = out.own;
+  Outcome<changes::ComparisonDone> done = changes::CompareWithSnapshot(rig.Ports(), in, out.own, kept, &replacement);
+  ASSERT_TRUE(done.ok());
+  EXPECT_THAT(Described(kept.all), IsEmpty());
+  EXPECT_EQ(replacement.committed, out.committed);
+}
+
 struct ChangeCase {
   const char* what;
   std::function<void(ChangesDifferenceTest&)> change;

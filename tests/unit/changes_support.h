@@ -27,8 +27,8 @@ class MemoryOutput final : public scan::OutputFile {
     ++commits;
     return Succeeded();
   }
-  // Kept in memory, never in the tree a walk reads.
-  bool Holds(std::u16string_view, std::u16string_view) override { return false; }
+  bool Holds(std::u16string_view prefix, std::u16string_view name) override { return Text(prefix) + Text(name) == own; }
+  Text own;  // the path the file stands for in the tree a walk reads, if it is there
   std::string written;
   std::optional<std::string> committed;
   int commits = 0;
