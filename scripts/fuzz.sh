@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds=${PALLWICK_FUZZ_SECONDS:-20}
-targets=(path wildcard value_text keyed_collection)
+targets=(path wildcard value_text keyed_collection snapshot_reader)
 
 mkdir -p "$build"
 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >"$build/configure.log" 2>&1 ||

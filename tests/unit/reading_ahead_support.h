@@ -1,8 +1,8 @@
 #pragma once
 // What the read-ahead suites share: a reader that lets one caller in at a time, since the recording
 // reader keeps its log unguarded and workers call it from their own threads; a reader that throws;
-// workers that run as soon as the stage lets go of its lock, and workers that run when the test says;
-// and the deadline of every wait.
+// workers that run as soon as the stage lets go of its lock, workers that run when the test says, and
+// the native pool ended within the deadline, which every wait of these suites has.
 
 #include <chrono>
 #include <condition_variable>
@@ -108,38 +108,85 @@ class ThrowingReader final : public ForwardingReader {
 // How long a test waits for what it expects before it fails.
 inline constexpr auto kDeadline = std::chrono::seconds(10);
 
-// A call on a thread of its own, which the test awaits within the deadline. One that has not returned
-// by then still uses what the test made: the test fails and the program ends there.
+// Ends the program, failing the test, should its scope not be left by the deadline: for the waits of
+// the code under test, which have none of their own.
+class Watchdog {
+ public:
+  Watchdog()
+      : thread_([this] {
+          std::unique_lock<std::mutex> held(lock_);
+          if (changed_.wait_for(held, kDeadline, [&] { return left_; })) return;
+          std::fprintf(stderr, "A wait of the code under test has not ended by the deadline.\n");
+          std::abort();
+        }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      left_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool left_ = false;
+  std::thread thread_;  // last: it starts once the rest is there
+};
+
+// Set once, waited for within the deadline.
+class Signal {
+ public:
+  void Set() {
+    std::lock_guard<std::mutex> hold(lock_);
+    set_ = true;
+    changed_.notify_all();
+  }
+  [[nodiscard]] bool Await() {
+    std::unique_lock<std::mutex> held(lock_);
+    return changed_.wait_for(held, kDeadline, [&] { return set_; });
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
+// A call on a thread of its own, joined within the deadline, however the test ends.
 class ThreadWithinDeadline {
  public:
-  explicit ThreadWithinDeadline(std::function<void()> call)
-      : thread_([this, call = std::move(call)] {
-          call();
-          std::lock_guard<std::mutex> hold(lock_);
-          returned_ = true;
-          changed_.notify_all();
-        }) {}
+  explicit ThreadWithinDeadline(std::function<void()> call) : thread_(std::move(call)) {}
   ~ThreadWithinDeadline() { Join(); }
   ThreadWithinDeadline(const ThreadWithinDeadline&) = delete;
   ThreadWithinDeadline& operator=(const ThreadWithinDeadline&) = delete;
 
   void Join() {
     if (!thread_.joinable()) return;
-    {
-      std::unique_lock<std::mutex> held(lock_);
-      if (!changed_.wait_for(held, kDeadline, [&] { return returned_; })) {
-        std::fprintf(stderr, "A call has not returned by the deadline.\n");
-        std::abort();
-      }
-    }
+    const Watchdog watching;
     thread_.join();
   }
 
  private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  bool returned_ = false;
-  std::thread thread_;  // last: it starts once the rest is there
+  std::thread thread_;
+};
+
+// The native pool, whose end (it runs what it was handed and joins its threads) comes within the
+// deadline.
+class TestThreads final : public WorkerThreads {
+ public:
+  ~TestThreads() {
+    const Watchdog watching;
+    threads_.reset();
+  }
+  bool Run(std::function<void()> work) override { return threads_->Run(std::move(work)); }
+  std::unique_ptr<Monitor> NewMonitor() override { return threads_->NewMonitor(); }
+
+ private:
+  std::optional<StandardThreads> threads_{std::in_place};
 };
 
 // Workers that are always as far ahead as the stage lets them be: the work handed over runs on the

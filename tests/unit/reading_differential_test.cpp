@@ -12,7 +12,6 @@
 #include "component/base/failures.h"
 #include "listing/directory_list.h"
 #include "listing/recursive_file_listing.h"
-#include "platform/native/standard_threads.h"
 #include "reading_ahead_support.h"
 #include "test_rig.h"
 
@@ -173,7 +172,7 @@ class Scenario {
 class ReadingAheadDifferential : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ReadingAheadDifferential, EveryRandomListingIsTheSameWithAndWithoutReadingAhead) {
-  StandardThreads threads;
+  TestThreads threads;
   EagerWorkers eager;
   WorkerThreads& workers = GetParam() ? static_cast<WorkerThreads&>(eager) : threads;
   for (unsigned number = 1; number <= 400; ++number) {

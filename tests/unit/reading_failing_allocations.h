@@ -10,6 +10,8 @@ class FailingAllocations {
  public:
   explicit FailingAllocations(std::size_t succeeding);
   ~FailingAllocations();
+  // Whether an allocation has failed so far.
+  bool Failed() const;
   FailingAllocations(const FailingAllocations&) = delete;
   FailingAllocations& operator=(const FailingAllocations&) = delete;
 };

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "component/files/read_ahead.h"
 #include "listing/directory_list.h"
 #include "listing/recursive_file_listing.h"
-#include "platform/native/standard_threads.h"
 #include "reading_ahead_support.h"
 #include "reading_failing_allocations.h"
 #include "test_rig.h"
@@ -77,53 +77,64 @@ std::vector<Text> NamesOf(const Outcome<Listing>& read) {
 
 TEST(ReadingAheadFailures, AShortageWhileTheStagePlansOnTheWalksThreadEndsReadingAheadAndTheWalkReadsAlone) {
   const Text kFilePasses[] = {u"C:\\r\\a\\*.txt", u"C:\\r\\c\\*.txt", u"C:\\r\\e\\*.txt"};
-  for (std::size_t succeeding = 0;; ++succeeding) {
-    SCOPED_TRACE(succeeding);
-    MemoryReader tree;
-    Build(tree);
-    HeldWorkers workers;
-    ReadAhead ahead(tree, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut);
-    std::size_t read_ahead = 0;
-    // Each of the stage's steps on the walk's thread may run out of memory; the workers' reads may not.
-    auto step = [&](const std::function<void()>& stage_step) {
-      bool ran_out = false;
-      {
-        FailingAllocations failing(succeeding);
-        try {
-          stage_step();
-        } catch (const std::bad_alloc&) {
-          ran_out = true;
+  const std::vector<Text> file_passes(std::begin(kFilePasses), std::end(kFilePasses));
+  // Each step of the stage's on the walk's thread in turn runs out of memory, at each of its
+  // allocations in turn; the workers' reads do not.
+  std::size_t steps = 0;
+  for (std::size_t short_step = 0; short_step <= steps; ++short_step) {
+    for (std::size_t succeeding = 0;; ++succeeding) {
+      SCOPED_TRACE(::testing::Message() << "step " << short_step << ", allocations " << succeeding);
+      MemoryReader tree;
+      Build(tree);
+      HeldWorkers workers;
+      // A window of two: each listing taken has a reader handed over for the next.
+      ReadAhead ahead(tree, workers, {8, 2, 1000, 0}, ShortNames::kLeftOut);
+      steps = 0;
+      bool ran_short = false;  // nothing is held or read ahead from then on
+      auto step = [&](const std::function<void()>& stage_step) {
+        bool thrown = false;
+        {
+          std::optional<FailingAllocations> failing;
+          if (steps++ == short_step) failing.emplace(succeeding);
+          try {
+            stage_step();
+          } catch (const std::bad_alloc&) {
+            thrown = true;
+          }
+          ran_short = ran_short || (failing && failing->Failed());
         }
-      }
-      EXPECT_FALSE(ran_out) << "the stage's shortage left it";
-      workers.RunAll();
-    };
-    // A listing as FileSystem::Read gets it: from the stage, or read and learnt.
-    auto list = [&](const Text& pattern, std::uint16_t mask) {
-      std::optional<Outcome<Listing>> taken;
-      step([&] { taken = ahead.Take(pattern, mask); });
-      if (taken) {
-        ++read_ahead;
-        return std::move(*taken);
-      }
-      Outcome<Listing> read = tree.ReadListing(pattern, mask, ShortNames::kLeftOut);
-      step([&] { ahead.Learn(read, mask); });
-      return read;
-    };
-    // The walk, depth first, and then its file passes as a plan of their own.
-    std::function<void(const Text&)> walk = [&](const Text& pattern) {
-      const Outcome<Listing> read = list(pattern, mask::kFilesAndDirectories);
-      EXPECT_EQ(NamesOf(read), NamesOf(tree.ReadListing(pattern, mask::kFilesAndDirectories, ShortNames::kLeftOut)));
-      if (read)
-        for (const Text& sub : PlainSubDirectories(read.value(), mask::kFilesAndDirectories)) walk(sub);
-    };
-    walk(u"C:\\r\\");
-    const std::vector<Text> file_passes(std::begin(kFilePasses), std::end(kFilePasses));
-    step([&] { ahead.Plan(file_passes, mask::kFiles); });
-    for (const Text& pattern : kFilePasses)
-      EXPECT_EQ(NamesOf(list(pattern, mask::kFiles)), NamesOf(tree.ReadListing(pattern, mask::kFiles, ShortNames::kLeftOut)));
-    EXPECT_EQ(ahead.Held().directories, 0u);
-    if (HasFailure() || read_ahead == std::size(kDirs) + std::size(kFilePasses)) return;
+        EXPECT_FALSE(thrown) << "the stage's shortage left it";
+        workers.RunAll();
+        if (ran_short) {
+          EXPECT_EQ(ahead.Held().directories, 0u);
+        }
+      };
+      // A listing as FileSystem::Read gets it: from the stage, or read and learnt.
+      auto list = [&](const Text& pattern, std::uint16_t mask) {
+        std::optional<Outcome<Listing>> taken;
+        const bool ran_short_before = ran_short;
+        step([&] { taken = ahead.Take(pattern, mask); });
+        EXPECT_FALSE(ran_short_before && taken) << "read ahead after a shortage";
+        if (taken) return std::move(*taken);
+        Outcome<Listing> read = tree.ReadListing(pattern, mask, ShortNames::kLeftOut);
+        step([&] { ahead.Learn(read, mask); });
+        return read;
+      };
+      // The walk, depth first, and then its file passes as a plan of their own.
+      std::function<void(const Text&)> walk = [&](const Text& pattern) {
+        const Outcome<Listing> read = list(pattern, mask::kFilesAndDirectories);
+        EXPECT_EQ(NamesOf(read), NamesOf(tree.ReadListing(pattern, mask::kFilesAndDirectories, ShortNames::kLeftOut)));
+        if (read)
+          for (const Text& sub : PlainSubDirectories(read.value(), mask::kFilesAndDirectories)) walk(sub);
+      };
+      walk(u"C:\\r\\");
+      step([&] { ahead.Plan(file_passes, mask::kFiles); });
+      for (const Text& pattern : kFilePasses)
+        EXPECT_EQ(NamesOf(list(pattern, mask::kFiles)), NamesOf(tree.ReadListing(pattern, mask::kFiles, ShortNames::kLeftOut)));
+      EXPECT_EQ(ahead.Held().directories, 0u);
+      if (HasFailure()) return;
+      if (!ran_short) break;  // the step ran through: on to the next
+    }
   }
 }
 
@@ -179,7 +190,7 @@ TEST(ReadingAheadFailures, AWorkersReadOutOfMemoryFailsThatListingAsTheWalksOwnR
 TEST(ReadingAheadFailures, ACallWhoseStageRunsOutOfMemoryPlanningListsWhatItListsWithoutTheStage) {
   for (const bool files : {false, true}) {
     SCOPED_TRACE(files ? "FileScanRecursive" : "DirScanRecursive");
-    StandardThreads threads;
+    TestThreads threads;
     Subject ahead(&threads, false), alone(nullptr);
     // What the walk enters of each listing it read itself is planned on its own thread, and runs out
     // of memory there; the workers plan as usual.

@@ -20,7 +20,6 @@
 #include "component/files/read_ahead.h"
 #include "support/memory_reader.h"
 #include "support/recording_reader.h"
-#include "platform/native/standard_threads.h"
 #include "reading_ahead_support.h"
 #include "support/value_printer.h"
 
@@ -50,6 +49,7 @@ class GatedReader final : public ForwardingReader {
   void LetThrough(const Text& pattern) {
     std::lock_guard<std::mutex> held(lock_);
     let_through_.insert(pattern);
+    changed_.notify_all();
   }
   // False when fewer have arrived by the deadline.
   [[nodiscard]] bool AwaitArrivals(std::size_t count) {
@@ -172,10 +172,22 @@ TEST(ReadingAheadStage, TakingAListingGivesBackItsEntriesSoReadingAheadGoesOnPas
   EXPECT_EQ(t.Reads(), 1u + 60u);
 }
 
+TEST(ReadingAheadStage, AWalkThatCaughtUpWithItsReadersGetsOneMoreThoughListingsWaitFurtherOn) {
+  HeldStage stage(4, 0, {3, 4, 1000, 0});
+  auto& [t, workers, ahead] = stage;
+  workers.RunAll();  // all four sub-directories wait: the whole window
+  // The walk reads a directory outside the plan itself; its sub-directories go first, unread.
+  t.tree.AddDirectory(u"C:\\x\\a");
+  t.tree.AddDirectory(u"C:\\x\\b");
+  ahead.Learn(t.log.ReadListing(u"C:\\x\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
+  EXPECT_FALSE(ahead.Take(u"C:\\x\\a\\", mask::kFilesAndDirectories));
+  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+}
+
 TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
   Tree t(20, 0);
   GatedReader gate(t.log);
-  StandardThreads threads;
+  TestThreads threads;
   {
     ReadAhead ahead(gate, threads, {8, 64, 1000, 0}, ShortNames::kLeftOut);
     t.Start(ahead);
@@ -258,6 +270,46 @@ TEST(ReadingAheadStage, AListingLargerThanAReadsShareOfTheEntriesIsLeftToTheWalk
   }
 }
 
+TEST(ReadingAheadStage, HoldsAtMostFourWindowsOfListingsWhenTheWalksOwnReadsPushThemBack) {
+  // Each of the walk's own reads of a directory outside the plan puts its two sub-directories first,
+  // before the listings read so far, and the readers read them: two more held each time.
+  MemoryReader tree;
+  tree.RecordFacts(true);
+  for (int i = 0; i < 6; ++i) {
+    tree.AddDirectory(Child(i) + u"\\a");
+    tree.AddDirectory(Child(i) + u"\\b");
+  }
+  RecordingReader log(tree);
+  HeldWorkers workers;
+  ReadAhead ahead(log, workers, {8, 2, 100000, 0}, ShortNames::kLeftOut);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    ahead.Learn(log.ReadListing(Child(i) + u"\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
+    workers.RunAll();
+    EXPECT_EQ(ahead.Held().directories, std::min<std::size_t>(2 * (i + 1), 4 * 2));
+  }
+  EXPECT_EQ(log.CountCalls(Service::ReadListing), 6u + 8u);
+}
+
+TEST(ReadingAheadStage, ADirectoryPlannedTwiceIsReadAheadOnceAtItsFirstPlace) {
+  HeldStage stage(3, 1, {8, 64, 1000, 0});
+  auto& [t, workers, ahead] = stage;
+  workers.RunAll();
+  const Text a = Child(0) + u"\\*", b = Child(1) + u"\\*";
+  t.log.ClearLog();
+  ahead.Plan({a, b, a, b}, mask::kFiles);
+  workers.RunAll();
+  EXPECT_EQ(t.Reads(), 2u);
+  EXPECT_EQ(ahead.Held().directories, 2u);
+  for (const Text& pattern : {a, b}) {
+    std::optional<Outcome<Listing>> taken = ahead.Take(pattern, mask::kFiles);
+    ASSERT_TRUE(taken && *taken);
+    EXPECT_EQ(taken->value().entries.size(), 1u);
+  }
+  EXPECT_FALSE(ahead.Take(a, mask::kFiles));  // passed by
+  EXPECT_EQ(ahead.Held().directories, 0u);
+}
+
 // Waits, ten seconds at most, until `done` says so.
 template <class Done>
 bool Eventually(Done done) {
@@ -272,7 +324,7 @@ TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
   Tree t(6, 2);  // each listing: four entries
   GatedReader gate(t.log);
   gate.LetThrough(Child(1) + u"\\");
-  StandardThreads threads;
+  TestThreads threads;
   {
     ReadAhead ahead(gate, threads, {2, 64, 8, 0}, ShortNames::kLeftOut);  // a read's share: four
     t.Start(ahead);
@@ -317,7 +369,7 @@ class WatchedThreads final : public WorkerThreads {
     std::condition_variable wake_;
   };
 
-  StandardThreads threads_;
+  TestThreads threads_;
 };
 
 TEST(ReadingAheadStage, EndingWhileAReadIsInFlightReturnsOnlyOnceThatReadHasReturned) {
@@ -333,6 +385,53 @@ TEST(ReadingAheadStage, EndingWhileAReadIsInFlightReturnsOnlyOnceThatReadHasRetu
   ahead.reset();
   EXPECT_EQ(gate.Returned(), 1u);
   gate.Open();
+}
+
+TEST(ReadingAheadStage, AWalkWaitingForAReadGetsItAsSoonAsItIsInWhileItsReaderGoesOn) {
+  Tree t(3, 0);
+  GatedReader gate(t.log);
+  WatchedThreads threads;
+  ReadAhead ahead(gate, threads, ReadAhead::Limits{1, 64, 1000, 0}, ShortNames::kLeftOut);
+  t.Start(ahead);
+  ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
+  // Once the walk waits for it, that read finishes; the reader goes on to the next and is held there.
+  threads.on_wait = [&] { gate.LetThrough(Child(0) + u"\\"); };
+  std::optional<Outcome<Listing>> taken;
+  Signal returned;
+  ThreadWithinDeadline walk([&] {
+    taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories);
+    returned.Set();
+  });
+  EXPECT_TRUE(returned.Await());
+  gate.Open();
+  walk.Join();
+  ASSERT_TRUE(taken && *taken);
+  EXPECT_EQ(taken->value().directory, Child(0) + u"\\");
+}
+
+// An exception that counts the copies of it that live.
+struct Counted {
+  Counted() { ++alive; }
+  Counted(const Counted&) { ++alive; }
+  ~Counted() { --alive; }
+  static inline int alive = 0;
+};
+
+TEST(ReadingAheadStage, ItsEndFreesWhatWasReadAheadThoughThePoolStillHoldsATurn) {
+  Tree t(4, 0);
+  ThrowingReader reader(t.log, Child(1) + u"\\", [] { throw Counted(); });
+  HeldWorkers workers;
+  std::optional<ReadAhead> ahead;
+  ahead.emplace(reader, workers, ReadAhead::Limits{8, 2, 1000, 0}, ShortNames::kLeftOut);
+  t.Start(*ahead);
+  workers.RunAll();  // the first two sub-directories, the second's read ending in that exception
+  ASSERT_TRUE(ahead->Take(Child(0) + u"\\", mask::kFilesAndDirectories));
+  ASSERT_EQ(workers.held.size(), 1u);  // a turn for the third
+  ASSERT_EQ(Counted::alive, 1);
+  ahead.reset();
+  EXPECT_EQ(Counted::alive, 0);
+  workers.RunAll();
+  EXPECT_EQ(t.Reads(), 1u + 1u);  // the root and the first: nothing after the end
 }
 
 TEST(ReadingAheadStage, TheDirectoriesTheWalkPassesByAndAReplacedPlanAreFreed) {

@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -16,29 +14,10 @@
 namespace pallwick::testing {
 namespace {
 
-// Set once, waited for within the deadline.
-class Signal {
- public:
-  void Set() {
-    std::lock_guard<std::mutex> hold(lock_);
-    set_ = true;
-    changed_.notify_all();
-  }
-  [[nodiscard]] bool Await() {
-    std::unique_lock<std::mutex> held(lock_);
-    return changed_.wait_for(held, kDeadline, [&] { return set_; });
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable changed_;
-  bool set_ = false;
-};
-
 TEST(ReadingStandardThreads, AWorkArrivingWhileTheThreadThatIdledIsBusyAgainStartsAnotherThread) {
   Signal first_done, second_started, second_done, third_ran;
   bool third_ran_meanwhile = false;
-  StandardThreads threads;  // joined before what its works use goes
+  TestThreads threads;  // joined before what its works use goes
   ASSERT_TRUE(threads.Run([&] { first_done.Set(); }));
   ASSERT_TRUE(first_done.Await());
   // Time for the first thread to wait for work, so that the next work wakes it rather than a new
@@ -60,8 +39,12 @@ TEST(ReadingStandardThreads, ItsEndRunsEveryWorkHandedOverBeforeItJoins) {
   constexpr int kWorks = 20;
   std::atomic<int> ran{0};
   std::optional<StandardThreads> threads(std::in_place);
-  for (int i = 0; i < kWorks; ++i) ASSERT_TRUE(threads->Run([&] { ++ran; }));
-  ThreadWithinDeadline([&] { threads.reset(); }).Join();
+  {
+    const Watchdog watching;
+    // Handed over just before the end, so that some are still waiting for a thread when it comes.
+    for (int i = 0; i < kWorks; ++i) ASSERT_TRUE(threads->Run([&] { ++ran; }));
+    threads.reset();
+  }
   EXPECT_EQ(ran, kWorks);
 }
 

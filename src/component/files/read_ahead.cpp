@@ -99,8 +99,6 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
       entries_ready -= planned->entries;
     }
     planned->dropped = true;
-    planned->read.reset();
-    planned->thrown = nullptr;
     by_key.erase(planned->key);
     plan.erase(planned->place);
   }
@@ -129,8 +127,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   static constexpr std::size_t kHeldPerWindow = 4;
 
   // A reader's turn as handed to the pool. A pool may let it go unrun (its worker could not take on
-  // the caller's identity): its place among the readers running then comes back as it goes, without
-  // the lock, which its pool may hold it under or the calling thread may be waiting with.
+  // the caller's identity): its place among the readers running then comes back as it goes. It takes
+  // no lock for that: a pool may let it go inside Run, while the calling thread holds the stage's.
   struct Turn {
     explicit Turn(std::shared_ptr<State> state) : state(std::move(state)) {}
     ~Turn() {
@@ -154,17 +152,19 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   }
 
   // Only on the calling thread (WorkerThreads::Run): a worker ends its turn and never starts another.
-  // No worker to be had, or no memory to hand one over with, only leaves the walk to read alone.
-  void StartReaders() noexcept {
-    if (asked < limits.alone) return;
+  // False when memory ran out handing a reader over; no worker to be had leaves the walk to read alone.
+  [[nodiscard]] bool StartReaders() noexcept {
+    if (asked < limits.alone) return true;
     try {
       while (Running() < readers_allowed && NextToRead()) {
         auto turn = std::make_shared<Turn>(shared_from_this());
         ++readers_running;  // under the lock, so before the work can look; a turn let go gives it back
-        if (!workers.Run([turn = std::move(turn)] { turn->Take(); })) return;
+        if (!workers.Run([turn = std::move(turn)] { turn->Take(); })) break;
       }
     } catch (const std::bad_alloc&) {
+      return false;
     }
+    return true;
   }
 
   // Memory ran out while the stage planned on the calling thread: it stops reading ahead, and the
@@ -183,7 +183,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     } catch (const std::bad_alloc&) {
       return StopShort();
     }
-    StartReaders();
+    if (!StartReaders()) StopShort();
   }
 
   // The walk waits for a listing: one more reader, once readers could have been reading, so that the
@@ -248,8 +248,7 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
       if (!planned->dropped) Settle(*planned, std::move(finished));
       monitor->WakeAll();
     }
-    --readers_running;
-    monitor->WakeAll();
+    --readers_running;  // which nobody waits for
   }
 
   ShortNames ShortNamesFor(std::uint16_t mask) const {
@@ -292,7 +291,6 @@ ReadAhead::~ReadAhead() {
 std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16_t mask) {
   State& state = *state_;
   MonitorLock held = state.monitor->Lock();
-  if (state.stopped) return std::nullopt;
   ++state.asked;
   std::shared_ptr<PlannedRead> planned;
   try {
@@ -306,13 +304,14 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
   while (state.plan.front() != planned) state.Drop(state.plan.front());
   std::optional<Outcome<Listing>> taken;
   std::exception_ptr thrown;
+  bool short_of_memory = false;  // stops reading ahead once the awaited read is in
   switch (planned->phase) {
     case PlannedRead::Phase::Planned:  // the walk has caught up with the readers: it reads itself
       state.Grow();
       break;
     case PlannedRead::Phase::Reading:
       state.Grow();
-      state.StartReaders();
+      short_of_memory = !state.StartReaders();
       while (planned->phase == PlannedRead::Phase::Reading) state.monitor->Wait(held);
       [[fallthrough]];
     case PlannedRead::Phase::Read:
@@ -322,7 +321,7 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
   }
   state.Drop(planned);
   if (taken || thrown) state.Shrink();
-  state.StartReaders();
+  if (short_of_memory || !state.StartReaders()) state.StopShort();
   if (thrown) return FailureOf(std::move(thrown));
   return taken;
 }
