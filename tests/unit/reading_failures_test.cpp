@@ -41,15 +41,15 @@ TEST(ReadingAheadFailures, AnAllocationFailingAnywhereLeavesEveryPlannedListingT
     EagerWorkers workers;
     ReadAhead ahead(tree, workers, {8, 64, 1000, 0}, ShortNames::kLeftOut);
     const Outcome<Listing> root = tree.ReadListing(u"C:\\r\\", mask::kFilesAndDirectories, ShortNames::kLeftOut);
-    bool learnt = false;
+    bool ran_short = false;
     {
       // The workers run inside Learn, as soon as it lets go of the stage's lock.
       FailingAllocations failing(succeeding);
       try {
         ahead.Learn(root, mask::kFilesAndDirectories);
-        learnt = true;
       } catch (const std::bad_alloc&) {
       }
+      ran_short = failing.Failed();
     }
     std::size_t read_ahead = 0;
     for (const Text& dir : kDirs) {
@@ -63,7 +63,11 @@ TEST(ReadingAheadFailures, AnAllocationFailingAnywhereLeavesEveryPlannedListingT
       }
     }
     EXPECT_EQ(ahead.Held().directories, 0u);
-    if (HasFailure() || (learnt && read_ahead == std::size(kDirs))) return;
+    if (!ran_short) {  // every allocation succeeded: all was read ahead
+      EXPECT_EQ(read_ahead, std::size(kDirs));
+      return;
+    }
+    if (HasFailure()) return;
   }
 }
 

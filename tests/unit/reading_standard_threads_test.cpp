@@ -1,15 +1,19 @@
 // The native builds' pool: a work that arrives while every thread is busy starts a thread of its own,
-// and the pool's end runs every work handed over before it joins.
+// a work it has no memory for is let go and no worker had, and the pool's end runs every work handed
+// over before it joins.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <new>
 #include <optional>
 #include <thread>
 
 #include "platform/native/standard_threads.h"
 #include "reading_ahead_support.h"
+#include "reading_failing_allocations.h"
 
 namespace pallwick::testing {
 namespace {
@@ -33,6 +37,40 @@ TEST(ReadingStandardThreads, AWorkArrivingWhileTheThreadThatIdledIsBusyAgainStar
   ASSERT_TRUE(threads.Run([&] { third_ran.Set(); }));
   ASSERT_TRUE(second_done.Await());
   EXPECT_TRUE(third_ran_meanwhile);
+}
+
+// Counts the copies of it that live.
+struct Copies {
+  explicit Copies(int& alive) : alive(alive) { ++alive; }
+  Copies(const Copies& other) : alive(other.alive) { ++alive; }
+  ~Copies() { --alive; }
+  int& alive;
+};
+
+TEST(ReadingStandardThreads, AWorkThePoolHasNoMemoryForIsNoWorkerHadAndIsLetGoUnrun) {
+  int alive = 0;
+  bool ran = false;
+  Signal later;
+  {
+    TestThreads threads;
+    std::function<void()> work = [&ran, copies = Copies(alive)] { ran = true; };
+    bool accepted = true, thrown = false;
+    {
+      FailingAllocations failing(0);
+      try {
+        accepted = threads.Run(std::move(work));
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+    }
+    EXPECT_FALSE(thrown) << "the shortage left Run";
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(alive, 0);
+    // The pool is whole: the next work runs.
+    ASSERT_TRUE(threads.Run([&] { later.Set(); }));
+    EXPECT_TRUE(later.Await());
+  }
+  EXPECT_FALSE(ran);
 }
 
 TEST(ReadingStandardThreads, ItsEndRunsEveryWorkHandedOverBeforeItJoins) {
