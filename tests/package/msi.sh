@@ -19,13 +19,13 @@ if [ "$arch" = x64 ]; then
   bits=(64 32)
   declare -A folder=([64]="Program Files" [32]="Program Files (x86)") build=([64]=x64 [32]=x86)
   declare -A file_id=([64]=PallwickDll64 [32]=PallwickDll32)
-  msiexec() { run64 msiexec "$@"; }
+  msiexec() { installer 64 "$@"; }
 else
   new_prefix "$work/prefix-msi-x86" win32
   bits=(32)
   declare -A folder=([32]="Program Files") build=([32]=x86)
   declare -A file_id=([32]=PallwickDll32)
-  msiexec() { run32 msiexec "$@"; }
+  msiexec() { installer 32 "$@"; }
 fi
 trap 'wineserver -k 2>/dev/null' EXIT
 installed_dll() { echo "$(drive_c)/${folder[$1]}/Pallwick/Pallwick.dll"; }

@@ -18,6 +18,25 @@ settle() { wineserver -w; }
 run32() { wine "$@"; }
 run64() { /usr/lib/wine/wine64 "$@"; }
 
+# installer BITS ARGS...: msiexec of that bitness. Wine's msiexec sometimes ends, its work done, in
+# the Linux loader's assertion as the process exits ("Inconsistency detected by ld.so: dl-fini.c",
+# status 127): that end is the platform's, and the checks after the step judge what it did. Any
+# other failure stands.
+installer() {
+  local bits=$1 rc errors
+  shift
+  errors=$(mktemp)
+  "run$bits" msiexec "$@" 2>"$errors"
+  rc=$?
+  cat "$errors" >&2
+  if [ "$rc" -eq 127 ] && grep -q "Inconsistency detected by ld.so: dl-fini.c" "$errors"; then
+    echo "    | msiexec ended in the loader's exit assertion after its work; judged by the checks after it" >&2
+    rc=0
+  fi
+  rm -f "$errors"
+  return "$rc"
+}
+
 # runs BITS PROGRAM ARGS...: a program of that bitness (64 or 32).
 runs() { local bits=$1; shift; "run$bits" "$@"; }
 # tools BITS: the folder of that bitness's system tools (regsvr32, cscript, reg, cmd): system32 for

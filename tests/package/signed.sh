@@ -65,9 +65,9 @@ new_prefix "$work/prefix-$group" win64
 trap 'wineserver -k 2>/dev/null' EXIT
 prepare_hosts 64 32
 before=$(classes)
-check "msiexec /i of the signed x64 package" run64 msiexec /i "$(win "$dist/Pallwick-$version-x64.msi")" /qn
+check "msiexec /i of the signed x64 package" installer 64 /i "$(win "$dist/Pallwick-$version-x64.msi")" /qn
 for b in 64 32; do check "the $b-bit script host lists a tree" lists "$b"; done
-check "msiexec /x of the signed x64 package" run64 msiexec /x "$(win "$dist/Pallwick-$version-x64.msi")" /qn
+check "msiexec /x of the signed x64 package" installer 64 /x "$(win "$dist/Pallwick-$version-x64.msi")" /qn
 same "uninstalling leaves no key" "$before" "$(classes)"
 check "uninstalling leaves no file" test ! -e "$(drive_c)/Program Files/Pallwick" -a ! -e "$(drive_c)/Program Files (x86)/Pallwick"
 finish

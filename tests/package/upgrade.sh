@@ -20,7 +20,7 @@ old_version=$(basename "$old_file" -x64.msi); old_version=${old_version#Pallwick
 
 new_prefix "$work/prefix-upgrade" win64
 trap 'wineserver -k 2>/dev/null' EXIT
-msiexec() { run64 msiexec "$@"; }
+msiexec() { installer 64 "$@"; }
 dlls=("$(drive_c)/Program Files/Pallwick/Pallwick.dll" "$(drive_c)/Program Files (x86)/Pallwick/Pallwick.dll")
 prepare_hosts 64
 # The versions of Pallwick the machine lists as installed, one a line.
