@@ -304,6 +304,11 @@ std::vector<Member> ScanMembers() {
       {Declared(&IScan::put_ErrorDesc), scan_dispid::kErrorDesc, kPut, L"ErrorDesc", {{nullptr, Type::Text, kIn}}},
       {Declared(&IScan::get_ErrorSrc), scan_dispid::kErrorSrc, kGet, L"ErrorSrc", {{nullptr, Type::TextRef, kResult}}},
       {Declared(&IScan::put_ErrorSrc), scan_dispid::kErrorSrc, kPut, L"ErrorSrc", {{nullptr, Type::Text, kIn}}},
+      {Declared(&IScan::WriteSnapshot), scan_dispid::kWriteSnapshot, kMethod, L"WriteSnapshot",
+       {{L"Root", Type::VariantRef, kIn}, {L"Path", Type::VariantRef, kIn}, {nullptr, Type::DoubleRef, kResult}}},
+      {Declared(&IScan::Changes), scan_dispid::kChanges, kMethod, L"Changes",
+       {{L"Path", Type::VariantRef, kIn}, {L"Replace", Type::VariantRef, kOptionalIn},
+        {nullptr, Type::DispatchRef, kResult}}},
   };
   members.insert(members.end(), rest.begin(), rest.end());
   return members;
@@ -345,6 +350,31 @@ const std::vector<Member> kScanFailureMembers = {
     Reading(Declared(&IScanFailure::get_Path), scan_dispid::kPath, L"Path", Type::TextRef),
     Reading(Declared(&IScanFailure::get_Number), scan_dispid::kNumber, L"Number", Type::LongRef),
     Reading(Declared(&IScanFailure::get_Description), scan_dispid::kDescription, L"Description", Type::TextRef),
+};
+
+const std::vector<Member> kChangeResultsMembers = {
+    {Declared(&IChangeResults::NewEnum), DISPID_NEWENUM, kMethod, L"_NewEnum", {{nullptr, Type::UnknownRef, kResult}},
+     FUNCFLAG_FRESTRICTED | FUNCFLAG_FHIDDEN},
+    Reading(Declared(&IChangeResults::get_Added), scan_dispid::kAdded, L"Added", Type::DoubleRef),
+    Reading(Declared(&IChangeResults::get_Removed), scan_dispid::kRemoved, L"Removed", Type::DoubleRef),
+    Reading(Declared(&IChangeResults::get_Modified), scan_dispid::kModifiedCount, L"Modified", Type::DoubleRef),
+    Reading(Declared(&IChangeResults::get_Moved), scan_dispid::kMoved, L"Moved", Type::DoubleRef),
+    Reading(Declared(&IChangeResults::get_Failures), scan_dispid::kChangeFailures, L"Failures", Type::DispatchRef),
+    Reading(Declared(&IChangeResults::get_Cancelled), scan_dispid::kChangesCancelled, L"Cancelled", Type::BoolRef),
+    Reading(Declared(&IChangeResults::get_Finished), scan_dispid::kChangesFinished, L"Finished", Type::BoolRef),
+};
+
+const std::vector<Member> kChangeMembers = {
+    Reading(Declared(&IChange::get_Kind), scan_dispid::kChangeKind, L"Kind", Type::TextRef),
+    Reading(Declared(&IChange::get_Path), scan_dispid::kPath, L"Path", Type::TextRef),
+    Reading(Declared(&IChange::get_OldPath), scan_dispid::kOldPath, L"OldPath", Type::TextRef),
+    Reading(Declared(&IChange::get_IsDirectory), scan_dispid::kChangeIsDirectory, L"IsDirectory", Type::BoolRef),
+    Reading(Declared(&IChange::get_Size), scan_dispid::kChangeSize, L"Size", Type::DoubleRef),
+    Reading(Declared(&IChange::get_OldSize), scan_dispid::kOldSize, L"OldSize", Type::DoubleRef),
+    Reading(Declared(&IChange::get_Modified), scan_dispid::kChangeModified, L"Modified", Type::DateRef),
+    Reading(Declared(&IChange::get_OldModified), scan_dispid::kOldModified, L"OldModified", Type::DateRef),
+    Reading(Declared(&IChange::get_Attributes), scan_dispid::kChangeAttributes, L"Attributes", Type::LongRef),
+    Reading(Declared(&IChange::get_OldAttributes), scan_dispid::kOldAttributes, L"OldAttributes", Type::LongRef),
 };
 
 // An event of a source dispinterface: its parameters are passed by value.
@@ -413,17 +443,22 @@ class Generator {
     auto results = Create(L"_ScanResults", TKIND_INTERFACE, kIidScanResults, kDualFlags);
     auto entry = Create(L"_ScanEntry", TKIND_INTERFACE, kIidScanEntry, kDualFlags);
     auto failure = Create(L"_ScanFailure", TKIND_INTERFACE, kIidScanFailure, kDualFlags);
+    auto changeResults = Create(L"_ChangeResults", TKIND_INTERFACE, kIidChangeResults, kDualFlags);
+    auto change = Create(L"_Change", TKIND_INTERFACE, kIidChange, kDualFlags);
 
     Describe(scanInterface.Get(), ScanMembers(), nullptr, nullptr);
     Describe(results.Get(), kScanResultsMembers, nullptr, nullptr);
     Describe(entry.Get(), kScanEntryMembers, nullptr, nullptr);
     Describe(failure.Get(), kScanFailureMembers, nullptr, nullptr);
+    Describe(changeResults.Get(), kChangeResultsMembers, nullptr, nullptr);
+    Describe(change.Get(), kChangeMembers, nullptr, nullptr);
     DescribeEvents(events.Get(), kScanEvents);
     Implement(scanClass.Get(), scanInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
     Implement(scanClass.Get(), events.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
     Check(scanClass->SetTypeFlags(TYPEFLAG_FCANCREATE), "SetTypeFlags(class)");
 
-    for (auto* info : {scanInterface.Get(), scanClass.Get(), events.Get(), results.Get(), entry.Get(), failure.Get()})
+    for (auto* info : {scanInterface.Get(), scanClass.Get(), events.Get(), results.Get(), entry.Get(), failure.Get(),
+                       changeResults.Get(), change.Get()})
       Check(info->LayOut(), "LayOut");
     Check(library_->SaveAllChanges(), "SaveAllChanges");
   }

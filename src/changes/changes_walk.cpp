@@ -152,7 +152,10 @@ Outcome<ComparisonDone> Compare(const WalkPorts& ports, InputFile& snapshot, con
   Relay relay(ports.events, prefix, &difference);
   ControlledWalk controlled(ports, header, relay);
   scan::Walk& walk = controlled.walk;
-  if (replacement_file) walk.PassOver(*replacement_file);
+  if (replacement_file)
+    walk.PassOver(*replacement_file);
+  else if (ports.passed_over)
+    walk.PassOver(*ports.passed_over);
   InWalkOrder order(ports.reader, prefix);
   while (std::optional<scan::Entry> entry = walk.Next()) {
     Outcome<SnapshotEntry> now = order.Next(*entry, ports.identities);

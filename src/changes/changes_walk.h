@@ -53,6 +53,9 @@ struct WalkPorts {
   scan::Events& events;  // the client's
   IdentitySource& identities;
   WalkControl* control = nullptr;  // may be null
+  // What a comparison without a replacement passes over (the snapshot's own file, where it lies in its
+  // tree); a replacement passes over its own files and the one it replaces. May be null.
+  scan::OwnFiles* passed_over = nullptr;
 };
 
 // The settings a snapshot's walk runs with: the client's, in the Sorted order, each directory before

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
+#include "automation/scan/change_results_object.h"
 #include "automation/scan/scan_results_object.h"
 #include "automation/scan/scan_run.h"
+#include "automation/scan/snapshot_file.h"
 #include "automation/shared/property_values.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
 #include "component/base/failures.h"
 #include "platform/win32/replacing_file.h"
+#include "platform/win32/tick_clock.h"
 
 namespace pallwick::automation {
 
@@ -43,6 +46,62 @@ Outcome<Text> PathOf(VARIANT* argument) {
   if (text.value().find(u'\0') != Text::npos) return Failure(failure::kBadFileName);
   return text;
 }
+
+// What the core answers for a walk the client cancelled.
+constexpr std::int32_t kCancelledWalk = 18;
+
+// Whether a comparison replaces its snapshot: False when left out.
+Outcome<bool> ReplaceOf(VARIANT* argument) {
+  if (!argument || com::IsAbsent(*argument)) return false;
+  win32::Variant copy;
+  if (FAILED(Dereferenced(argument, copy))) return Failure(failure::kTypeMismatch);
+  win32::Variant converted;
+  if (FAILED(com::ChangeType(copy.value(), VT_BOOL, 0, *converted.get()))) return Failure(failure::kTypeMismatch);
+  return V_BOOL(converted.get()) != VARIANT_FALSE;
+}
+
+// The walk's events go to the client, and what it could not read to the results that keep it too.
+class SnapshotEvents final : public scan::Events {
+ public:
+  SnapshotEvents(ScanObject& scan, ChangeResultsObject* results) : scan_(scan), results_(results) {}
+  void OnProgress(const scan::Progress& progress) override { scan_.Progressed(progress); }
+  void OnFailure(const scan::Failure& failure) override {
+    if (results_) results_->Failed(failure);
+    scan_.Failed(failure);
+  }
+
+ private:
+  ScanObject& scan_;
+  ChangeResultsObject* results_;
+};
+
+// The changes as told; the results take them only once the comparison completed.
+class HeldChanges final : public changes::ChangeSink {
+ public:
+  Status Add(changes::Change change) override {
+    told.push_back(std::move(change));
+    return Succeeded();
+  }
+  std::vector<changes::Change> told;
+};
+
+// The replacement of the snapshot being read: the snapshot is let go before the replacement takes its
+// place, which a file held open would refuse.
+class Replacement final : public scan::OutputFile {
+ public:
+  Replacement(win32::ReplacingFile& file, SnapshotFile& snapshot) : file_(file), snapshot_(snapshot) {}
+  Status Write(std::string_view bytes) override { return file_.Write(bytes); }
+  Status Commit() override {
+    snapshot_.Close();
+    return file_.Commit();
+  }
+  // The replacement's own files and the snapshot it replaces.
+  bool Holds(std::u16string_view prefix, std::u16string_view name) override { return file_.Holds(prefix, name); }
+
+ private:
+  win32::ReplacingFile& file_;
+  SnapshotFile& snapshot_;
+};
 
 }  // namespace
 
@@ -173,9 +232,94 @@ HRESULT ScanObject::WriteCsv(VARIANT* root, VARIANT* path, double* result) {
   });
 }
 
+template <class Body>
+void ScanObject::WithPorts(scan::Events& events, scan::OwnFiles* passed_over, Body&& body) {
+  win32::TickClock clock;
+  changes::ReaderIdentities identities(reader());
+  changes::WalkControl control;
+  controls_.push_back(&control);
+  const struct Registered {
+    std::vector<changes::WalkControl*>& controls;
+    ~Registered() { controls.pop_back(); }
+  } registered{controls_};
+  body(changes::WalkPorts{reader(), workers(), clock, events, identities, &control, passed_over});
+}
+
+HRESULT ScanObject::WriteSnapshot(VARIANT* root, VARIANT* path, double* result) {
+  if (!result) return E_POINTER;
+  *result = 0;
+  return Serialised([&] {
+    auto from = PathOf(root);
+    if (!from) return com::ReportFailure(from.error());
+    auto to = PathOf(path);
+    if (!to) return com::ReportFailure(to.error());
+    auto file = win32::ReplacingFile::Create(to.value());
+    if (!file) {
+      Record(file.error());
+      return S_OK;
+    }
+    auto replacing = std::move(file).value();
+    SnapshotEvents events(*this, nullptr);
+    WithPorts(events, nullptr, [&](const changes::WalkPorts& ports) {
+      const auto written = changes::WriteSnapshot(ports, {std::move(from).value(), settings_.walk}, replacing);
+      if (written)
+        *result = static_cast<double>(written.value());
+      else
+        Record(written.error());
+    });
+    return S_OK;
+  });
+}
+
+// A failed comparison answers results with no changes and Finished False, its failure recorded.
+HRESULT ScanObject::Changes(VARIANT* path, VARIANT* replace, IDispatch** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  return Serialised([&] {
+    auto from = PathOf(path);
+    if (!from) return com::ReportFailure(from.error());
+    auto replacing = ReplaceOf(replace);
+    if (!replacing) return com::ReportFailure(replacing.error());
+    auto results = ChangeResultsObject::New(this);
+    const auto fail = [&](const ErrorRecord& failure) {
+      if (failure.number == kCancelledWalk) results->Cancelled();
+      Record(failure);
+    };
+    auto opened = SnapshotFile::Open(from.value(), replacing.value());
+    if (!opened) {
+      fail(opened.error());
+    } else {
+      SnapshotFile snapshot = std::move(opened).value();
+      std::optional<win32::ReplacingFile> file;
+      if (replacing.value()) {
+        auto made = win32::ReplacingFile::Create(from.value());
+        if (made) file.emplace(std::move(made).value());
+        else fail(made.error());
+      }
+      if (file || !replacing.value()) {
+        std::optional<Replacement> replacement;
+        if (file) replacement.emplace(*file, snapshot);
+        SnapshotEvents events(*this, results.Get());
+        HeldChanges held;
+        WithPorts(events, &snapshot, [&](const changes::WalkPorts& ports) {
+          const auto done = changes::CompareWithSnapshot(ports, snapshot, from.value(), held,
+                                                         replacement ? &*replacement : nullptr);
+          if (done)
+            results->Complete(std::move(held.told));
+          else
+            fail(done.error());
+        });
+      }
+    }
+    *result = static_cast<IChangeResults*>(results.Detach());
+    return S_OK;
+  });
+}
+
 HRESULT ScanObject::Cancel() {
   return Serialised([&] {
     for (scan::Walk* walk : running_) walk->Cancel();
+    for (changes::WalkControl* control : controls_) control->Cancel();
     return S_OK;
   });
 }

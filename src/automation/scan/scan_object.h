@@ -18,6 +18,7 @@
 #include "automation/shared/interfaces.h"
 #include "automation/shared/module.h"
 #include "automation/scan/scan_settings.h"
+#include "changes/changes_walk.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::automation {
@@ -64,6 +65,8 @@ class ScanObject final
   HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* root, VARIANT* path, double* result) override;
   HRESULT STDMETHODCALLTYPE Cancel() override;
   HRESULT STDMETHODCALLTYPE get_LastResults(IDispatch** result) override;
+  HRESULT STDMETHODCALLTYPE WriteSnapshot(VARIANT* root, VARIANT* path, double* result) override;
+  HRESULT STDMETHODCALLTYPE Changes(VARIANT* path, VARIANT* replace, IDispatch** result) override;
 
   HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** result) override;
   HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
@@ -97,12 +100,16 @@ class ScanObject final
   // Assigns one setting: `assign` sees the client's value itself, never a reference to it.
   HRESULT Put(VARIANT* value, Status (*assign)(ScanSettings&, const VARIANT&));
   void Record(const ErrorRecord& failure);
+  // Runs `body` with the ports of a walk of "what changed", which Cancel reaches while it runs.
+  template <class Body>
+  void WithPorts(scan::Events& events, scan::OwnFiles* passed_over, Body&& body);
   ErrorFields Errors() { return {error_num_, error_desc_, error_src_}; }
 
   ThreadFileSystem files_;
   EventPoint events_{*this, kIidScanEvents, files_.calls()};
   ScanSettings settings_;
   std::vector<scan::Walk*> running_;
+  std::vector<changes::WalkControl*> controls_;  // of the snapshots and comparisons under way
   // The last export, kept as findings: results hold their scan object, so the object holding them
   // would keep both alive for ever.
   struct LastExport;

@@ -117,6 +117,8 @@ inline constexpr DISPID kDirectoryTotals = 11;
 inline constexpr DISPID kFollowLinks = 12;
 inline constexpr DISPID kProgressInterval = 13;
 inline constexpr DISPID kRawCsv = 14;
+inline constexpr DISPID kWriteSnapshot = 15;
+inline constexpr DISPID kChanges = 16;
 inline constexpr DISPID kFind = 20;
 inline constexpr DISPID kWriteCsv = 21;
 inline constexpr DISPID kCancel = 22;
@@ -153,6 +155,26 @@ inline constexpr DISPID kDescription = 2;
 // __Scan
 inline constexpr DISPID kProgressEvent = 1;
 inline constexpr DISPID kFailureEvent = 2;
+
+// _ChangeResults
+inline constexpr DISPID kAdded = 1;
+inline constexpr DISPID kRemoved = 2;
+inline constexpr DISPID kModifiedCount = 3;
+inline constexpr DISPID kMoved = 4;
+inline constexpr DISPID kChangeFailures = 5;
+inline constexpr DISPID kChangesCancelled = 6;
+inline constexpr DISPID kChangesFinished = 7;
+
+// _Change: Path is the default member, as an entry's is.
+inline constexpr DISPID kChangeKind = 1;
+inline constexpr DISPID kOldPath = 2;
+inline constexpr DISPID kChangeIsDirectory = 3;
+inline constexpr DISPID kChangeSize = 4;
+inline constexpr DISPID kOldSize = 5;
+inline constexpr DISPID kChangeModified = 6;
+inline constexpr DISPID kOldModified = 7;
+inline constexpr DISPID kChangeAttributes = 8;
+inline constexpr DISPID kOldAttributes = 9;
 }  // namespace scan_dispid
 
 // _Scan. A setting's assignment takes any VARIANT: its conversion and check are the object's, so a
@@ -197,6 +219,9 @@ struct IScan : IDispatch {
   // Settings added after the first release, after everything a client already calls by its slot.
   virtual HRESULT STDMETHODCALLTYPE get_RawCsv(VARIANT_BOOL* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_RawCsv(VARIANT* value) = 0;
+  // What changed since last time.
+  virtual HRESULT STDMETHODCALLTYPE WriteSnapshot(VARIANT* root, VARIANT* path, double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Changes(VARIANT* path, VARIANT* replace, IDispatch** result) = 0;
 };
 
 // _ScanResults: the enumeration, and what its last enumeration found.
@@ -230,6 +255,32 @@ struct IScanFailure : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_Path(BSTR* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Number(long* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Description(BSTR* result) = 0;
+};
+
+// _ChangeResults: the changes one comparison told, in the order told, and how it ended.
+struct IChangeResults : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE NewEnum(IUnknown** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Added(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Removed(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Modified(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Moved(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;
+};
+
+// _Change: one difference between a snapshot and its tree, read-only.
+struct IChange : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Path(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldPath(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsDirectory(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Size(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldSize(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Modified(DATE* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldModified(DATE* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Attributes(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldAttributes(long* result) = 0;
 };
 
 }  // namespace pallwick::automation

@@ -1,12 +1,11 @@
 #include "platform/win32/replacing_file.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 
 #include "component/base/failures.h"
 #include "platform/win32/error_mapping.h"
-#include "platform/win32/file_information.h"
+#include "platform/win32/known_file.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick::win32 {
@@ -15,30 +14,6 @@ namespace {
 // The attributes of a replaced file that its replacement takes on. Read-only is not among them: the
 // platform refuses to replace a read-only file.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
-}
-
-Text LastPart(std::wstring_view path) { return Narrow(path.substr(path.find_last_of(L'\\') + 1)); }
-
-// Asked of every file the export lists: names of other lengths are passed over without a call.
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() &&
-         CompareStringOrdinal(reinterpret_cast<const wchar_t*>(a.data()), static_cast<int>(a.size()),
-                              reinterpret_cast<const wchar_t*>(b.data()), static_cast<int>(b.size()),
-                              TRUE) == CSTR_EQUAL;
-}
-
-// The file at the destination before the export, by its long name: none when there is none yet.
-std::optional<std::pair<Text, FileIdentity>> ExistingFile(const std::wstring& native, const Text& destination) {
-  Outcome<BY_HANDLE_FILE_INFORMATION> info = FileInformation(native, destination);
-  if (!info || (info.value().dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::nullopt;
-  std::wstring long_path(native.size() + MAX_PATH, L'\0');
-  const DWORD length = GetLongPathNameW(native.c_str(), long_path.data(), static_cast<DWORD>(long_path.size()));
-  long_path.resize(length > 0 && length < long_path.size() ? length : 0);
-  return std::pair{LastPart(long_path.empty() ? native : long_path), IdentityOf(info.value())};
-}
 }  // namespace
 
 Outcome<ReplacingFile> ReplacingFile::Create(const Text& destination, const PlacingCalls& calls) {
@@ -52,18 +27,16 @@ Outcome<ReplacingFile> ReplacingFile::Create(const Text& destination, const Plac
         return static_cast<bool>(handle);
       });
   if (!temporary) return temporary.error();
-  std::vector<Own> own;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(handle.get(), &info))
-    own.push_back({LastPart(temporary.value().path()), IdentityOf(info)});
-  if (auto existing = ExistingFile(native.value(), destination))
-    own.push_back({std::move(existing->first), existing->second});
+  std::vector<KnownFile> own;
+  if (auto made = KnownFile::OfHandle(handle.get(), LastPart(temporary.value().path())))
+    own.push_back(std::move(*made));
+  if (auto existing = KnownFile::At(native.value(), destination)) own.push_back(std::move(*existing));
   return ReplacingFile(destination, std::move(native).value(), std::move(temporary).value(), std::move(handle),
                        std::move(own), calls);
 }
 
 ReplacingFile::ReplacingFile(Text destination, std::wstring native_destination, TemporaryFile temporary,
-                             FileHandle handle, std::vector<Own> own, const PlacingCalls& calls)
+                             FileHandle handle, std::vector<KnownFile> own, const PlacingCalls& calls)
     : destination_(std::move(destination)),
       native_destination_(std::move(native_destination)),
       own_(std::move(own)),
@@ -116,15 +89,8 @@ Status ReplacingFile::PutInPlace() {
 }
 
 bool ReplacingFile::Holds(std::u16string_view prefix, std::u16string_view name) {
-  for (const Own& file : own_) {
-    if (!SameName(file.name, name)) continue;
-    Text path(prefix);
-    path += name;
-    Outcome<std::wstring> native = ExtendedPath(path);
-    if (!native) return false;
-    Outcome<BY_HANDLE_FILE_INFORMATION> info = FileInformation(native.value(), path);
-    return info && IdentityOf(info.value()) == file.identity;
-  }
+  for (const KnownFile& file : own_)
+    if (file.Named(name)) return file.ReachedAt(prefix, name);
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "component/ports/directory_reader.h"
+#include "platform/win32/known_file.h"
 #include "platform/win32/raii.h"
 #include "platform/win32/temporary_file.h"
 #include "scan/scan_walk.h"
@@ -38,18 +39,13 @@ class ReplacingFile final : public scan::OutputFile {
   bool Holds(std::u16string_view prefix, std::u16string_view name) override;
 
  private:
-  struct Own {
-    Text name;  // the long name, as listings give it
-    FileIdentity identity;
-  };
-
   ReplacingFile(Text destination, std::wstring native_destination, TemporaryFile temporary, FileHandle handle,
-                std::vector<Own> own, const PlacingCalls& calls);
+                std::vector<KnownFile> own, const PlacingCalls& calls);
   Status PutInPlace();
 
   Text destination_;
   std::wstring native_destination_;
-  std::vector<Own> own_;
+  std::vector<KnownFile> own_;
   PlacingCalls calls_;
   TemporaryFile temporary_;  // removes the file unless it was committed, once
   FileHandle handle_;        // (declared after it, so closed before) the handle is closed

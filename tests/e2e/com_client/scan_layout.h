@@ -13,6 +13,8 @@ inline constexpr IID kIidScanEvents = {0x479BB81D, 0x39BD, 0x4DC8, {0x8E, 0x89, 
 inline constexpr IID kIidScanResults = {0xD383EFF6, 0xB6CA, 0x4066, {0x89, 0xE5, 0x81, 0xF8, 0xCF, 0x05, 0xB8, 0xD4}};
 inline constexpr IID kIidScanEntry = {0x958331AA, 0x9CE8, 0x404A, {0xB8, 0x2B, 0x59, 0xC9, 0xFD, 0x2F, 0xFF, 0x68}};
 inline constexpr IID kIidScanFailure = {0x320B2BA8, 0xE552, 0x4115, {0xBA, 0x57, 0xF1, 0xA2, 0x0B, 0x65, 0x2B, 0xDE}};
+inline constexpr IID kIidChangeResults = {0xED832BE2, 0x967B, 0x4B51, {0xB0, 0x06, 0xD1, 0xC7, 0x13, 0x29, 0xA8, 0x1F}};
+inline constexpr IID kIidChange = {0xC940CD1C, 0x8542, 0x42DB, {0xBA, 0xE9, 0x04, 0xA4, 0xC1, 0xFE, 0xB7, 0x2F}};
 inline constexpr GUID kScanLibid = {0xDB517B9C, 0x4D62, 0x4F58, {0x8E, 0x7D, 0x53, 0xCC, 0x2E, 0x7E, 0xE2, 0xB1}};
 
 inline constexpr DISPID kDispidProgress = 1;
@@ -57,6 +59,8 @@ struct IScanLayout : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_RawCsv(VARIANT_BOOL* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE put_RawCsv(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE WriteSnapshot(VARIANT* root, VARIANT* path, double* result) = 0;  // 40
+  virtual HRESULT STDMETHODCALLTYPE Changes(VARIANT* path, VARIANT* replace, IDispatch** result) = 0;
 };
 
 struct IScanResultsLayout : IDispatch {
@@ -81,6 +85,30 @@ struct IScanEntryLayout : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_TotalFiles(VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_TotalBytes(VARIANT* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_TotalDirectories(VARIANT* result) = 0;
+};
+
+struct IChangeResultsLayout : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE NewEnum(IUnknown** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Added(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Removed(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Modified(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Moved(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;
+};
+
+struct IChangeLayout : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Path(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldPath(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IsDirectory(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Size(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldSize(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Modified(DATE* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldModified(DATE* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Attributes(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_OldAttributes(long* result) = 0;
 };
 
 struct IScanFailureLayout : IDispatch {

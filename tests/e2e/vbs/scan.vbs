@@ -1,6 +1,6 @@
 ' The Scan object through late binding, on a temp tree: its settings, For Each over Find (with and
 ' without Sorted and DirectoryTotals, ended early), what the results found, failures, Cancel from the
-' loop body and WriteCsv.
+' loop body, WriteCsv, and WriteSnapshot with Changes.
 ' include: assert.vbs fixture.vbs
 
 Dim root
@@ -303,6 +303,35 @@ Sub WriteCsvExports
   fso.DeleteFile out
 End Sub
 
+Sub SnapshotRoundTrip
+  Dim s, snap, rows, c, ch, seen
+  Set s = CreateObject("Pallwick.Scan")
+  snap = root & "\..\" & fso.GetFileName(root) & ".pws"
+  rows = s.WriteSnapshot(root, snap)
+  CheckEqual 4, rows, "entries written"
+  Set c = s.Changes(snap)
+  CheckEqual True, c.Finished, "an untouched tree compared"
+  CheckEqual 0, c.Added + c.Removed + c.Modified + c.Moved, "no changes"
+  MakeFile root & "\new.txt", 2
+  Set c = s.Changes(snap, True)
+  CheckEqual 1, c.Added, "one added"
+  CheckEqual False, c.Cancelled, "not cancelled"
+  CheckEqual 0, c.Failures.Count, "nothing unreadable"
+  seen = ""
+  For Each ch In c
+    seen = seen & ch.Kind & " " & Mid(ch.Path, Len(root) + 2) & " " & Mid(ch.OldPath, Len(root) + 2) & " " & _
+           ch.IsDirectory & " " & ch.Size & " " & ch.OldSize & " " & ch.Attributes & " " & ch.OldAttributes
+    Check ch.Modified = ch.OldModified, "an addition's times are its own"
+  Next
+  CheckEqual "added new.txt new.txt False 2 2 32 32", seen, "the change"
+  CheckEqual 0, s.Changes(snap).Added, "replaced"
+  fso.DeleteFile snap
+  Set c = s.Changes(snap)
+  CheckEqual False, c.Finished, "a missing snapshot"
+  CheckEqual 53, s.ErrorNum, "its failure"
+  fso.DeleteFile root & "\new.txt"
+End Sub
+
 On Error Resume Next
 BeginGroup "Defaults" : Defaults : EndGroup Err
 BeginGroup "EntriesAndTheirFacts" : EntriesAndTheirFacts : EndGroup Err
@@ -316,6 +345,7 @@ BeginGroup "MissingRoot" : MissingRoot : EndGroup Err
 BeginGroup "BadSettings" : BadSettings : EndGroup Err
 BeginGroup "BadRoots" : BadRoots : EndGroup Err
 BeginGroup "WriteCsvExports" : WriteCsvExports : EndGroup Err
+BeginGroup "SnapshotRoundTrip" : SnapshotRoundTrip : EndGroup Err
 On Error GoTo 0
 RemoveTree root
 Finish

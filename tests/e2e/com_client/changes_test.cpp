@@ -1,0 +1,319 @@
+// "What changed since last time" through the Scan object's tables: WriteSnapshot, then Changes with
+// each kind of change, a refused or missing snapshot, Replace, the snapshot kept inside its own tree,
+// and calls and a cancel from inside the comparison's handlers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scan_calls.h"
+#include "support/temp_tree.h"
+
+namespace e2e {
+namespace {
+
+using pallwick::Text;
+using Tree = pallwick::win32::testing::TempTree;
+
+std::wstring Wide(const Text& text) { return std::wstring(text.begin(), text.end()); }
+
+double WriteSnapshot(IScanLayout* scan, const Text& root, const Text& path) {
+  Variant from(root), to(path);
+  double rows = -1;
+  EXPECT_EQ(S_OK, scan->WriteSnapshot(from.get(), to.get(), &rows));
+  return rows;
+}
+
+ComPtr<IChangeResultsLayout> Changes(IScanLayout* scan, const Text& path, std::optional<bool> replace = {}) {
+  Variant snapshot(path);
+  Variant flag = replace ? Boolean(*replace) : Variant();
+  if (!replace) {
+    V_VT(flag.get()) = VT_ERROR;
+    V_ERROR(flag.get()) = DISP_E_PARAMNOTFOUND;
+  }
+  ComPtr<IDispatch> results;
+  EXPECT_EQ(S_OK, scan->Changes(snapshot.get(), flag.get(), &results));
+  return results ? As<IChangeResultsLayout>(results.Get(), kIidChangeResults) : nullptr;
+}
+
+struct Told {
+  std::wstring kind, path, old_path;
+  bool is_directory = false;
+  double size = 0, old_size = 0;
+  DATE modified = 0, old_modified = 0;
+};
+
+std::vector<Told> All(IChangeResultsLayout* results) {
+  ComPtr<IUnknown> unknown;
+  EXPECT_EQ(S_OK, results->NewEnum(&unknown));
+  auto changes = As<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
+  std::vector<Told> all;
+  for (;;) {
+    Variant element;
+    ULONG fetched = 0;
+    if (changes->Next(1, element.out(), &fetched) != S_OK || fetched != 1) break;
+    auto change = As<IChangeLayout>(element.value().pdispVal, kIidChange);
+    Told told;
+    Bstr kind, path, old_path;
+    VARIANT_BOOL directory = VARIANT_FALSE;
+    EXPECT_EQ(S_OK, change->get_Kind(kind.out()));
+    EXPECT_EQ(S_OK, change->get_Path(path.out()));
+    EXPECT_EQ(S_OK, change->get_OldPath(old_path.out()));
+    EXPECT_EQ(S_OK, change->get_IsDirectory(&directory));
+    EXPECT_EQ(S_OK, change->get_Size(&told.size));
+    EXPECT_EQ(S_OK, change->get_OldSize(&told.old_size));
+    EXPECT_EQ(S_OK, change->get_Modified(&told.modified));
+    EXPECT_EQ(S_OK, change->get_OldModified(&told.old_modified));
+    told.kind = TextOf(kind);
+    told.path = TextOf(path);
+    told.old_path = TextOf(old_path);
+    told.is_directory = directory == VARIANT_TRUE;
+    all.push_back(std::move(told));
+  }
+  return all;
+}
+
+double Count(HRESULT (STDMETHODCALLTYPE IChangeResultsLayout::*get)(double*), IChangeResultsLayout* results) {
+  double value = -1;
+  EXPECT_EQ(S_OK, (results->*get)(&value));
+  return value;
+}
+
+bool Flag(HRESULT (STDMETHODCALLTYPE IChangeResultsLayout::*get)(VARIANT_BOOL*), IChangeResultsLayout* results) {
+  VARIANT_BOOL value = 7;
+  EXPECT_EQ(S_OK, (results->*get)(&value));
+  return value == VARIANT_TRUE;
+}
+
+short ErrorNum(IScanLayout* scan) {
+  short number = -1;
+  EXPECT_EQ(S_OK, scan->get_ErrorNum(&number));
+  return number;
+}
+
+// The file's last-write time a day earlier, its size and content as they were.
+void SetTimeBack(const Text& path) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, file);
+  FILETIME written;
+  ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
+  ULARGE_INTEGER ticks{{written.dwLowDateTime, written.dwHighDateTime}};
+  ticks.QuadPart -= 864000000000ull;
+  written = {ticks.LowPart, ticks.HighPart};
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
+  CloseHandle(file);
+}
+
+// A Scan whose entries are files and directories, so that a directory is a change of its own.
+ComPtr<IScanLayout> NewChangesScan() {
+  auto scan = NewScan();
+  EXPECT_EQ(S_OK, scan->put_Kind(Long(3).get()));
+  return scan;
+}
+
+Text Numbered(int i) {
+  const std::string digits = "f" + std::to_string(i);
+  return Text(digits.begin(), digits.end());
+}
+
+void FillSample(const Tree& tree) {
+  tree.Dir(u"in");
+  tree.File(u"in\\a.txt", "0123456789");
+  tree.File(u"in\\b.log", "01234");
+  tree.Dir(u"in\\A");
+  tree.File(u"in\\A\\a1.txt", "012");
+}
+
+TEST(ScanChanges, AnUntouchedTreeHasNoChanges) {
+  Tree tree;
+  FillSample(tree);
+  auto scan = NewChangesScan();
+  EXPECT_EQ(4, WriteSnapshot(scan.Get(), tree.Path(u"in"), tree.Path(u"snap.pws")));
+  EXPECT_EQ(0, ErrorNum(scan.Get()));
+  auto results = Changes(scan.Get(), tree.Path(u"snap.pws"));
+  ASSERT_TRUE(results);
+  EXPECT_TRUE(All(results.Get()).empty());
+  EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Finished, results.Get()));
+  EXPECT_FALSE(Flag(&IChangeResultsLayout::get_Cancelled, results.Get()));
+  for (auto get : {&IChangeResultsLayout::get_Added, &IChangeResultsLayout::get_Removed,
+                   &IChangeResultsLayout::get_Modified, &IChangeResultsLayout::get_Moved})
+    EXPECT_EQ(0, Count(get, results.Get()));
+}
+
+TEST(ScanChanges, EachKindIsToldWithItsPathsAndADirectoryMovedIsOneMove) {
+  Tree tree;
+  tree.Dir(u"in");
+  for (const char16_t* name : {u"in\\keep.txt", u"in\\gone.txt", u"in\\old.txt"}) tree.File(name, "0123");
+  tree.File(u"in\\edit.txt", "abc");
+  tree.Dir(u"in\\big");
+  for (int i = 0; i < 1000; ++i) tree.File(u"in\\big\\" + Numbered(i), "x");
+  auto scan = NewChangesScan();
+  EXPECT_EQ(1005, WriteSnapshot(scan.Get(), tree.Path(u"in"), tree.Path(u"snap.pws")));
+  tree.File(u"in\\new.txt", "12345");
+  ASSERT_TRUE(DeleteFileW(Wide(tree.Path(u"in\\gone.txt")).c_str()));
+  SetTimeBack(tree.Path(u"in\\edit.txt"));
+  ASSERT_TRUE(MoveFileW(Wide(tree.Path(u"in\\old.txt")).c_str(), Wide(tree.Path(u"in\\renamed.txt")).c_str()));
+  ASSERT_TRUE(MoveFileW(Wide(tree.Path(u"in\\big")).c_str(), Wide(tree.Path(u"in\\huge")).c_str()));
+
+  auto results = Changes(scan.Get(), tree.Path(u"snap.pws"));
+  ASSERT_TRUE(results);
+  ASSERT_TRUE(Flag(&IChangeResultsLayout::get_Finished, results.Get())) << ErrorNum(scan.Get());
+  const auto all = All(results.Get());
+  std::vector<std::wstring> seen;
+  for (const Told& told : all) seen.push_back(told.kind + L" " + told.old_path + L" > " + told.path);
+  const std::wstring in = Wide(tree.Path(u"in\\"));
+  std::vector<std::wstring> expected = {
+      L"modified " + in + L"edit.txt > " + in + L"edit.txt",
+      L"added " + in + L"new.txt > " + in + L"new.txt",
+      L"removed " + in + L"gone.txt > " + in + L"gone.txt",
+      L"moved " + in + L"big > " + in + L"huge",
+      L"moved " + in + L"old.txt > " + in + L"renamed.txt",
+  };
+  std::sort(seen.begin(), seen.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, seen);
+  EXPECT_EQ(1, Count(&IChangeResultsLayout::get_Added, results.Get()));
+  EXPECT_EQ(1, Count(&IChangeResultsLayout::get_Removed, results.Get()));
+  EXPECT_EQ(1, Count(&IChangeResultsLayout::get_Modified, results.Get()));
+  EXPECT_EQ(2, Count(&IChangeResultsLayout::get_Moved, results.Get()));
+  for (const Told& told : all) {
+    if (told.kind == L"modified") {
+      EXPECT_NEAR(1.0, told.old_modified - told.modified, 1e-6);
+      EXPECT_EQ(3, told.size);
+      EXPECT_EQ(3, told.old_size);
+    }
+    if (told.kind == L"added") EXPECT_EQ(5, told.size);
+    if (told.path == in + L"huge") EXPECT_TRUE(told.is_directory);
+  }
+}
+
+// Refused or missing, the snapshot is left as it was and the results hold nothing.
+TEST(ScanChanges, ARefusedOrMissingSnapshotIsAFailureThatReplacesNothing) {
+  Tree tree;
+  FillSample(tree);
+  auto scan = NewChangesScan();
+  ASSERT_EQ(4, WriteSnapshot(scan.Get(), tree.Path(u"in"), tree.Path(u"snap.pws")));
+  std::string damaged = tree.Content(u"snap.pws");
+  damaged[damaged.size() / 2] ^= 0x55;
+  tree.File(u"damaged.pws", damaged);
+  tree.File(u"cut.pws", damaged.substr(0, damaged.size() - 3));
+  tree.File(u"other.pws", "Path,Name\r\n");
+  const struct {
+    const char16_t* name;
+    short number;
+  } cases[] = {{u"damaged.pws", 13}, {u"cut.pws", 13}, {u"other.pws", 13}, {u"missing.pws", 53}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Wide(c.name));
+    const bool existed = tree.Exists(c.name);
+    const std::string before = existed ? tree.Content(c.name) : "";
+    auto results = Changes(scan.Get(), tree.Path(c.name), true);
+    ASSERT_TRUE(results);
+    EXPECT_EQ(c.number, ErrorNum(scan.Get()));
+    Bstr description;
+    EXPECT_EQ(S_OK, scan->get_ErrorDesc(description.out()));
+    if (c.number == 13) EXPECT_NE(std::wstring::npos, TextOf(description).find(Wide(tree.Path(c.name))));
+    EXPECT_FALSE(Flag(&IChangeResultsLayout::get_Finished, results.Get()));
+    EXPECT_TRUE(All(results.Get()).empty());
+    EXPECT_EQ(existed, tree.Exists(c.name));
+    if (existed) EXPECT_EQ(before, tree.Content(c.name));
+    EXPECT_EQ(S_OK, scan->put_ErrorNum(0));
+  }
+  // Nothing of ours is left beside them.
+  EXPECT_EQ((std::vector<Text>{u"cut.pws", u"damaged.pws", u"in", u"other.pws", u"snap.pws"}), tree.Names());
+}
+
+TEST(ScanChanges, ReplaceTakesTheTreeAsItIsNowAndWithoutItTheSnapshotStays) {
+  Tree tree;
+  FillSample(tree);
+  auto scan = NewChangesScan();
+  ASSERT_EQ(4, WriteSnapshot(scan.Get(), tree.Path(u"in"), tree.Path(u"snap.pws")));
+  tree.File(u"in\\new.txt", "1");
+  EXPECT_EQ(1u, All(Changes(scan.Get(), tree.Path(u"snap.pws"), false).Get()).size());
+  EXPECT_EQ(1u, All(Changes(scan.Get(), tree.Path(u"snap.pws")).Get()).size());
+  EXPECT_EQ(1u, All(Changes(scan.Get(), tree.Path(u"snap.pws"), true).Get()).size());
+  auto again = Changes(scan.Get(), tree.Path(u"snap.pws"));
+  EXPECT_TRUE(All(again.Get()).empty());
+  EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Finished, again.Get()));
+}
+
+std::wstring Listed(IChangeResultsLayout* results) {
+  std::wstring listed;
+  for (const Told& told : All(results)) listed += told.kind + L" " + told.path + L"; ";
+  return listed;
+}
+
+// Kept in the root it describes, whose own time is no entry's, the snapshot changes nothing there, put
+// in place again or not.
+TEST(ScanChanges, ASnapshotInsideItsTreeIsNeitherAnEntryNorAChange) {
+  Tree tree;
+  FillSample(tree);
+  auto scan = NewChangesScan();
+  const Text snapshot = tree.Path(u"in\\snap.pws");
+  EXPECT_EQ(4, WriteSnapshot(scan.Get(), tree.Path(u"in"), snapshot));
+  EXPECT_EQ(L"", Listed(Changes(scan.Get(), snapshot).Get()));
+  for (int round = 0; round < 2; ++round) {
+    auto replaced = Changes(scan.Get(), snapshot, true);
+    EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Finished, replaced.Get())) << ErrorNum(scan.Get());
+    EXPECT_EQ(L"", Listed(replaced.Get()));
+  }
+  EXPECT_EQ(L"", Listed(Changes(scan.Get(), snapshot).Get()));
+  EXPECT_EQ((std::vector<Text>{u"A", u"a.txt", u"b.log", u"snap.pws"}), tree.Names(u"in"));
+}
+
+// Inside a comparison's handler, the same object's calls work, a second replacement of the same
+// snapshot fails cleanly with the sharing violation (70), and Cancel ends the comparison (18) with
+// nothing replaced.
+TEST(ScanChanges, CallsFromInsideAComparisonWorkOrFailCleanly) {
+  Tree tree;
+  tree.Dir(u"in");
+  // Progress is raised as the walk enters a directory.
+  for (int i = 0; i < 100; ++i) {
+    tree.Dir(u"in\\" + Numbered(i));
+    for (int j = 0; j < 10; ++j) tree.File(u"in\\" + Numbered(i) + u"\\" + Numbered(j), "x");
+  }
+  auto scan = NewChangesScan();
+  const Text snapshot = tree.Path(u"snap.pws");
+  ASSERT_EQ(1100, WriteSnapshot(scan.Get(), tree.Path(u"in"), snapshot));
+  tree.File(u"in\\new.txt", "1");
+  ASSERT_EQ(S_OK, scan->put_ProgressInterval(Long(1).get()));
+  auto sink = Adopt(new ScanSink);
+  Connection connection(scan.Get(), sink.Get(), kIidScanEvents);
+  ASSERT_EQ(S_OK, connection.advise_result());
+  int inner = 0;
+  short inner_error = -1;
+  bool inner_finished = true;
+  double inner_rows = -1;
+  sink->on_progress = [&] {
+    if (inner++ > 0) return;
+    auto nested = Changes(scan.Get(), snapshot, true);
+    inner_error = ErrorNum(scan.Get());
+    inner_finished = Flag(&IChangeResultsLayout::get_Finished, nested.Get());
+    inner_rows = WriteSnapshot(scan.Get(), tree.Path(u"in"), tree.Path(u"other.pws"));
+    EXPECT_TRUE(Find(scan.Get(), tree.Path(u"in")));
+  };
+  auto outer = Changes(scan.Get(), snapshot, true);
+  ASSERT_GT(inner, 0) << "no Progress during the comparison";
+  EXPECT_EQ(70, inner_error);
+  EXPECT_FALSE(inner_finished);
+  EXPECT_EQ(1101, inner_rows);
+  EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Finished, outer.Get()));
+  EXPECT_EQ(1u, All(outer.Get()).size());
+
+  // Cancelled, the comparison replaces nothing: the new file is still a change.
+  tree.File(u"in\\newer.txt", "1");
+  inner = 0;
+  sink->on_progress = [&] { scan->Cancel(); };
+  auto cancelled = Changes(scan.Get(), snapshot, true);
+  EXPECT_EQ(18, ErrorNum(scan.Get()));
+  EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Cancelled, cancelled.Get()));
+  EXPECT_FALSE(Flag(&IChangeResultsLayout::get_Finished, cancelled.Get()));
+  EXPECT_TRUE(All(cancelled.Get()).empty());
+  sink->on_progress = nullptr;
+  EXPECT_EQ(1u, All(Changes(scan.Get(), snapshot).Get()).size());
+}
+
+}  // namespace
+}  // namespace e2e
