@@ -65,11 +65,7 @@ HRESULT ChangeResultsObject::InterfaceSupportsErrorInfo(REFIID iid) {
 
 // The collection holds the failure as an object, as a scan's results do.
 void ChangeResultsObject::Failed(const scan::Failure& failure) {
-  win32::Variant item;
-  V_VT(item.get()) = VT_DISPATCH;
-  V_DISPATCH(item.get()) = static_cast<IScanFailure*>(ScanFailureObject::New(failure).Detach());
-  Value value;
-  if (SUCCEEDED(com::ValueOfVariant(item.value(), value))) (void)failures_->Add(std::move(value), std::nullopt);
+  ScanFailureObject::AddTo(*failures_.Get(), failure);
 }
 
 void ChangeResultsObject::Complete(std::vector<changes::Change> told) {

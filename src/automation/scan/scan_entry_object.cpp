@@ -5,6 +5,7 @@
 #include "automation/shared/property_values.h"
 #include "com/direct_read.h"
 #include "com/error_info.h"
+#include "com/variant_value.h"
 #include "platform/win32/raii.h"
 
 namespace pallwick::automation {
@@ -84,5 +85,13 @@ HRESULT ScanEntryObject::Invoke(DISPID id, REFIID riid, LCID locale, WORD flags,
 HRESULT ScanFailureObject::get_Path(BSTR* result) { return CopyText(failure_.path, result); }
 HRESULT ScanFailureObject::get_Number(long* result) { return Copy(failure_.error.number, result); }
 HRESULT ScanFailureObject::get_Description(BSTR* result) { return CopyText(failure_.error.description, result); }
+
+void ScanFailureObject::AddTo(Collection& failures, const scan::Failure& failure) {
+  win32::Variant item;
+  V_VT(item.get()) = VT_DISPATCH;
+  V_DISPATCH(item.get()) = static_cast<IScanFailure*>(New(failure).Detach());
+  Value value;
+  if (SUCCEEDED(com::ValueOfVariant(item.value(), value))) (void)failures.Add(std::move(value), std::nullopt);
+}
 
 }  // namespace pallwick::automation

@@ -2,6 +2,7 @@
 // One entry of a scan as scripts see it (dual _ScanEntry, read-only), holding the facts the walk gave.
 
 #include "com/com_object.h"
+#include "component/ports/collection.h"
 #include "com/dual.h"
 #include "identity/guids.h"
 #include "automation/shared/interfaces.h"
@@ -44,6 +45,8 @@ class ScanFailureObject final
     : public com::ComObject<ScanFailureObject, com::DualInterface<IScanFailure, kIidScanFailure>> {
  public:
   explicit ScanFailureObject(scan::Failure failure) : failure_(std::move(failure)) {}
+  // Adds `failure` to `failures` as one of these; a collection that cannot take it goes without.
+  static void AddTo(Collection& failures, const scan::Failure& failure);
 
   HRESULT STDMETHODCALLTYPE get_Path(BSTR* result) override;
   HRESULT STDMETHODCALLTYPE get_Number(long* result) override;

@@ -75,11 +75,7 @@ void ScanResultsObject::Restore(const Findings& findings) {
 // The collection holds the failure as an object, the way a client's Add would.
 void ScanResultsObject::Failed(const scan::Failure& failure) {
   failed_.push_back(failure);
-  win32::Variant item;
-  V_VT(item.get()) = VT_DISPATCH;
-  V_DISPATCH(item.get()) = static_cast<IScanFailure*>(ScanFailureObject::New(failure).Detach());
-  Value value;
-  if (SUCCEEDED(com::ValueOfVariant(item.value(), value))) (void)failures_->Add(std::move(value), std::nullopt);
+  ScanFailureObject::AddTo(*failures_.Get(), failure);
 }
 
 }  // namespace pallwick::automation

@@ -185,8 +185,12 @@ TEST(ScanChanges, EachKindIsToldWithItsPathsAndADirectoryMovedIsOneMove) {
       EXPECT_EQ(3, told.size);
       EXPECT_EQ(3, told.old_size);
     }
-    if (told.kind == L"added") EXPECT_EQ(5, told.size);
-    if (told.path == in + L"huge") EXPECT_TRUE(told.is_directory);
+    if (told.kind == L"added") {
+      EXPECT_EQ(5, told.size);
+    }
+    if (told.path == in + L"huge") {
+      EXPECT_TRUE(told.is_directory);
+    }
   }
 }
 
@@ -214,11 +218,15 @@ TEST(ScanChanges, ARefusedOrMissingSnapshotIsAFailureThatReplacesNothing) {
     EXPECT_EQ(c.number, ErrorNum(scan.Get()));
     Bstr description;
     EXPECT_EQ(S_OK, scan->get_ErrorDesc(description.out()));
-    if (c.number == 13) EXPECT_NE(std::wstring::npos, TextOf(description).find(Wide(tree.Path(c.name))));
+    if (c.number == 13) {
+      EXPECT_NE(std::wstring::npos, TextOf(description).find(Wide(tree.Path(c.name))));
+    }
     EXPECT_FALSE(Flag(&IChangeResultsLayout::get_Finished, results.Get()));
     EXPECT_TRUE(All(results.Get()).empty());
     EXPECT_EQ(existed, tree.Exists(c.name));
-    if (existed) EXPECT_EQ(before, tree.Content(c.name));
+    if (existed) {
+      EXPECT_EQ(before, tree.Content(c.name));
+    }
     EXPECT_EQ(S_OK, scan->put_ErrorNum(0));
   }
   // Nothing of ours is left beside them.
