@@ -278,8 +278,8 @@ TEST(ChangesSnapshotTest, TimesAreFileTimesOfTheWalksDates) {
 TEST(ChangesSnapshotTest, AnEntryTakesAtMostFortyBytes) {
   std::vector<SnapshotEntry> entries;
   std::uint64_t id = 1'000'000;
-  std::uint64_t seed = 12345;
-  const auto next = [&seed] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull; };
+  std::uint64_t state = 12345;
+  const auto next = [&state] { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
   for (int top = 0; top < 10; ++top) {
     const Text top_name = u"Project " + Text(1, char16_t(u'A' + top));
     entries.push_back(Directory(top_name, FileIdentity{3, id++}));
