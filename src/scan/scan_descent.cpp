@@ -13,6 +13,13 @@ std::uint16_t WalkMask(const Settings& settings) {
 
 Text ListingPattern(const Text& prefix) { return prefix + u'*'; }
 
+Text PrefixOf(const Text& directory) {
+  const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  if (directory.empty() || separator(directory.back())) return directory;
+  if (directory.size() == 2 && directory[1] == u':') return directory;
+  return directory + u'\\';
+}
+
 namespace {
 // What the descent keeps of the settings.
 struct Rules {

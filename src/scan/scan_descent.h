@@ -13,6 +13,10 @@ namespace pallwick::scan {
 // The mask of every listing the walk reads.
 std::uint16_t WalkMask(const Settings& settings);
 
+// The text a directory's entries' names are joined to: its path with a separator, unless it ends in
+// one or is a bare drive ("C:", which stands for that drive's current directory).
+Text PrefixOf(const Text& directory);
+
 // The pattern the walk reads a directory with, from the text its entries' names are joined to.
 Text ListingPattern(const Text& prefix);
 

@@ -13,16 +13,6 @@ namespace pallwick::scan {
 
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
-// The text names are joined to: the directory's path with a separator, unless it ends in one or is
-// a bare drive ("C:", which stands for that drive's current directory).
-Text PrefixOf(const Text& directory) {
-  if (directory.empty() || IsSeparator(directory.back())) return directory;
-  if (directory.size() == 2 && directory[1] == u':') return directory;
-  return directory + u'\\';
-}
-
 bool IsDots(const Text& name) { return name == u"." || name == u".."; }
 
 // The reader names the pattern it listed (`C:\Data\Sub\*`); the walk's failure names the directory,
