@@ -4,10 +4,14 @@
 
 namespace pallwick::win32::testing {
 
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 bool RunOnHost(const TempTree& tree, const std::wstring& program, const std::wstring& arguments,
                const std::function<bool()>& done) {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return false;
+  if (!UnderWine()) return false;
   std::wstring command = program + L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
