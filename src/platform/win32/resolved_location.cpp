@@ -38,18 +38,19 @@ bool Missing(DWORD code) {
   return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_DIRECTORY;
 }
 
-Outcome<std::wstring> FinalPath(HANDLE handle, const Text& path) {
-  std::wstring final(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetFinalPathNameByHandleW(handle, final.data(), static_cast<DWORD>(final.size()),
-                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0) return LastFailure(path);
-    if (length < final.size()) {
-      final.resize(length);
-      return final;
-    }
-    final.resize(length);
-  }
+// Room for the longest path there is. Wine 8 answers any path longer than MAX_PATH with
+// ERROR_MORE_DATA however large the room; there the long names in the file system's spelling stand in,
+// without the links on the way followed.
+Outcome<std::wstring> FinalPath(HANDLE handle, const std::wstring& existing, const Text& path) {
+  constexpr DWORD kLongestPath = 32768;
+  std::wstring final(kLongestPath, L'\0');
+  DWORD length =
+      GetFinalPathNameByHandleW(handle, final.data(), kLongestPath, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 && GetLastError() == ERROR_MORE_DATA)
+    length = GetLongPathNameW(existing.c_str(), final.data(), kLongestPath);
+  if (length == 0 || length >= kLongestPath) return LastFailure(path);
+  final.resize(length);
+  return final;
 }
 
 std::wstring Joined(std::wstring base, std::wstring_view tail) {
@@ -74,7 +75,7 @@ Outcome<Text> ResolvedLocation(const Text& path) {
     FileHandle part(CreateFileW(existing.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (part) {
-      Outcome<std::wstring> final = FinalPath(part.get(), path);
+      Outcome<std::wstring> final = FinalPath(part.get(), existing, path);
       if (!final) return final.error();
       return Narrow(Joined(Plain(final.value()), tail));
     }
