@@ -43,9 +43,13 @@ DirectoryLink::DirectoryLink(const TempTree& tree, const Text& name, const Text&
                     [this] { return Exists(); });
 }
 
+// Wine's own removal of a host link goes through it: an empty target would go and the link stay.
 DirectoryLink::~DirectoryLink() {
-  if (!made_ || (RemoveDirectoryW(Native(tree_.Path(name_)).c_str()) && !Exists())) return;
-  RunOnHost(tree_, L"Z:\\bin\\rm", L"-f " + HostPath(name_), [this] { return !Exists(); });
+  if (!made_) return;
+  if (UnderWine())
+    RunOnHost(tree_, L"Z:\\bin\\rm", L"-f " + HostPath(name_), [this] { return !Exists(); });
+  else
+    RemoveDirectoryW(Native(tree_.Path(name_)).c_str());
 }
 
 }  // namespace pallwick::win32::testing
