@@ -4,10 +4,14 @@
 
 namespace pallwick::win32::testing {
 
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
 bool RunOnHost(const TempTree& tree, const std::wstring& program, const std::wstring& arguments,
                const std::function<bool()>& done) {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  if (!ntdll || !GetProcAddress(ntdll, "wine_get_version")) return false;
+  if (!UnderWine()) return false;
   std::wstring command = program + L" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -39,9 +43,13 @@ DirectoryLink::DirectoryLink(const TempTree& tree, const Text& name, const Text&
                     [this] { return Exists(); });
 }
 
+// Wine's own removal of a host link goes through it: an empty target would go and the link stay.
 DirectoryLink::~DirectoryLink() {
-  if (!made_ || (RemoveDirectoryW(Native(tree_.Path(name_)).c_str()) && !Exists())) return;
-  RunOnHost(tree_, L"Z:\\bin\\rm", L"-f " + HostPath(name_), [this] { return !Exists(); });
+  if (!made_) return;
+  if (UnderWine())
+    RunOnHost(tree_, L"Z:\\bin\\rm", L"-f " + HostPath(name_), [this] { return !Exists(); });
+  else
+    RemoveDirectoryW(Native(tree_.Path(name_)).c_str());
 }
 
 }  // namespace pallwick::win32::testing

@@ -10,6 +10,9 @@
 
 namespace pallwick::win32::testing {
 
+// Whether the tests run under Wine, whose behaviour some of them look for.
+bool UnderWine();
+
 // Under Wine, runs a program of the host (Wine's Z: drive is the host's root) in the tree's root and
 // waits until `done` holds, as Wine starts host programs detached. False elsewhere, or when it fails.
 bool RunOnHost(const TempTree& tree, const std::wstring& program, const std::wstring& arguments,

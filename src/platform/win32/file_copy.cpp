@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "component/base/failures.h"
+#include "platform/win32/copy_beside.h"
 #include "platform/win32/error_mapping.h"
 #include "platform/win32/file_information.h"
-#include "platform/win32/temporary_file.h"
 #include "platform/win32/wide_path.h"
 
 namespace pallwick::win32 {
@@ -32,13 +32,6 @@ Outcome<FileIdentity> IdentityOf(const std::wstring& native, const Text& path) {
   const BY_HANDLE_FILE_INFORMATION& found = info.value();
   return FileIdentity{found.dwVolumeSerialNumber, found.nFileIndexHigh, found.nFileIndexLow,
                       found.dwFileAttributes};
-}
-
-Outcome<TemporaryFile> CopyBeside(const std::wstring& source, const std::wstring& destination,
-                                  const Text& caller_destination) {
-  return TemporaryFile::MakeBeside(destination, caller_destination, [&source](const std::wstring& copy) {
-    return CopyFileW(source.c_str(), copy.c_str(), TRUE) != FALSE;
-  });
 }
 }  // namespace
 
