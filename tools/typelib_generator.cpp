@@ -283,6 +283,16 @@ std::vector<Member> ScanMembers() {
       {L"ProgressInterval", scan_dispid::kProgressInterval, Declared(&IScan::get_ProgressInterval),
        Declared(&IScan::put_ProgressInterval), Type::LongRef},
       {L"RawCsv", scan_dispid::kRawCsv, Declared(&IScan::get_RawCsv), Declared(&IScan::put_RawCsv), Type::BoolRef},
+      {L"WhatIf", scan_dispid::kWhatIf, Declared(&IScan::get_WhatIf), Declared(&IScan::put_WhatIf), Type::BoolRef},
+      {L"Overwrite", scan_dispid::kOverwrite, Declared(&IScan::get_Overwrite), Declared(&IScan::put_Overwrite),
+       Type::LongRef},
+      {L"Purge", scan_dispid::kPurge, Declared(&IScan::get_Purge), Declared(&IScan::put_Purge), Type::BoolRef},
+      {L"RemoveEmptyDirectories", scan_dispid::kRemoveEmptyDirectories, Declared(&IScan::get_RemoveEmptyDirectories),
+       Declared(&IScan::put_RemoveEmptyDirectories), Type::BoolRef},
+      {L"Retries", scan_dispid::kRetries, Declared(&IScan::get_Retries), Declared(&IScan::put_Retries), Type::LongRef},
+      {L"RetryWait", scan_dispid::kRetryWait, Declared(&IScan::get_RetryWait), Declared(&IScan::put_RetryWait),
+       Type::LongRef},
+      {L"LogPath", scan_dispid::kLogPath, Declared(&IScan::get_LogPath), Declared(&IScan::put_LogPath), Type::TextRef},
   };
   std::vector<Member> members;
   for (const Setting& setting : settings) {
@@ -309,6 +319,12 @@ std::vector<Member> ScanMembers() {
       {Declared(&IScan::Changes), scan_dispid::kChanges, kMethod, L"Changes",
        {{L"Path", Type::VariantRef, kIn}, {L"Replace", Type::VariantRef, kOptionalIn},
         {nullptr, Type::DispatchRef, kResult}}},
+      {Declared(&IScan::CopyTree), scan_dispid::kCopyTree, kMethod, L"CopyTree",
+       {{L"Root", Type::VariantRef, kIn}, {L"Destination", Type::VariantRef, kIn}, {nullptr, Type::DispatchRef, kResult}}},
+      {Declared(&IScan::MoveTree), scan_dispid::kMoveTree, kMethod, L"MoveTree",
+       {{L"Root", Type::VariantRef, kIn}, {L"Destination", Type::VariantRef, kIn}, {nullptr, Type::DispatchRef, kResult}}},
+      {Declared(&IScan::DeleteTree), scan_dispid::kDeleteTree, kMethod, L"DeleteTree",
+       {{L"Root", Type::VariantRef, kIn}, {nullptr, Type::DispatchRef, kResult}}},
   };
   members.insert(members.end(), rest.begin(), rest.end());
   return members;
@@ -362,6 +378,20 @@ const std::vector<Member> kChangeResultsMembers = {
     Reading(Declared(&IChangeResults::get_Failures), scan_dispid::kChangeFailures, L"Failures", Type::DispatchRef),
     Reading(Declared(&IChangeResults::get_Cancelled), scan_dispid::kChangesCancelled, L"Cancelled", Type::BoolRef),
     Reading(Declared(&IChangeResults::get_Finished), scan_dispid::kChangesFinished, L"Finished", Type::BoolRef),
+};
+
+const std::vector<Member> kTreeResultsMembers = {
+    Reading(Declared(&ITreeResults::get_FilesDone), scan_dispid::kFilesDone, L"FilesDone", Type::DoubleRef),
+    Reading(Declared(&ITreeResults::get_BytesDone), scan_dispid::kBytesDone, L"BytesDone", Type::DoubleRef),
+    Reading(Declared(&ITreeResults::get_FilesSkipped), scan_dispid::kFilesSkipped, L"FilesSkipped", Type::DoubleRef),
+    Reading(Declared(&ITreeResults::get_DirectoriesCreated), scan_dispid::kDirectoriesCreated, L"DirectoriesCreated",
+            Type::DoubleRef),
+    Reading(Declared(&ITreeResults::get_DirectoriesRemoved), scan_dispid::kDirectoriesRemoved, L"DirectoriesRemoved",
+            Type::DoubleRef),
+    Reading(Declared(&ITreeResults::get_FilesPurged), scan_dispid::kFilesPurged, L"FilesPurged", Type::DoubleRef),
+    Reading(Declared(&ITreeResults::get_Failures), scan_dispid::kTreeFailures, L"Failures", Type::DispatchRef),
+    Reading(Declared(&ITreeResults::get_Cancelled), scan_dispid::kTreeCancelled, L"Cancelled", Type::BoolRef),
+    Reading(Declared(&ITreeResults::get_Finished), scan_dispid::kTreeFinished, L"Finished", Type::BoolRef),
 };
 
 const std::vector<Member> kChangeMembers = {
@@ -445,6 +475,7 @@ class Generator {
     auto failure = Create(L"_ScanFailure", TKIND_INTERFACE, kIidScanFailure, kDualFlags);
     auto changeResults = Create(L"_ChangeResults", TKIND_INTERFACE, kIidChangeResults, kDualFlags);
     auto change = Create(L"_Change", TKIND_INTERFACE, kIidChange, kDualFlags);
+    auto treeResults = Create(L"_TreeResults", TKIND_INTERFACE, kIidTreeResults, kDualFlags);
 
     Describe(scanInterface.Get(), ScanMembers(), nullptr, nullptr);
     Describe(results.Get(), kScanResultsMembers, nullptr, nullptr);
@@ -452,13 +483,14 @@ class Generator {
     Describe(failure.Get(), kScanFailureMembers, nullptr, nullptr);
     Describe(changeResults.Get(), kChangeResultsMembers, nullptr, nullptr);
     Describe(change.Get(), kChangeMembers, nullptr, nullptr);
+    Describe(treeResults.Get(), kTreeResultsMembers, nullptr, nullptr);
     DescribeEvents(events.Get(), kScanEvents);
     Implement(scanClass.Get(), scanInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
     Implement(scanClass.Get(), events.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
     Check(scanClass->SetTypeFlags(TYPEFLAG_FCANCREATE), "SetTypeFlags(class)");
 
     for (auto* info : {scanInterface.Get(), scanClass.Get(), events.Get(), results.Get(), entry.Get(), failure.Get(),
-                       changeResults.Get(), change.Get()})
+                       changeResults.Get(), change.Get(), treeResults.Get()})
       Check(info->LayOut(), "LayOut");
     Check(library_->SaveAllChanges(), "SaveAllChanges");
   }

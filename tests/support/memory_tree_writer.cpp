@@ -40,42 +40,42 @@ Text Normalised(const Text& path) {
 // The test's reader with every call under the tree's lock.
 class MemoryTreeWriter::Guarded final : public DirectoryReader {
  public:
-  Guarded(DirectoryReader& inner, std::recursive_mutex& lock) : inner_(inner), lock_(lock) {}
+  Guarded(DirectoryReader& inner, TreeLock& lock) : inner_(inner), lock_(lock) {}
   Outcome<Listing> ReadListing(const Text& pattern, std::uint16_t mask, ShortNames short_names) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.ReadListing(pattern, mask, short_names);
   }
   std::optional<Outcome<Listing>> ReadListingWithin(const Text& pattern, std::uint16_t mask, ShortNames short_names,
                                                     std::size_t most_entries) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.ReadListingWithin(pattern, mask, short_names, most_entries);
   }
   Outcome<std::uint32_t> ReadAttributes(const Text& path) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.ReadAttributes(path);
   }
   Outcome<std::int64_t> ReadLength(const Text& path) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.ReadLength(path);
   }
   Outcome<Date> ReadModified(const Text& path) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.ReadModified(path);
   }
   Outcome<FileIdentity> ReadIdentity(const Text& path) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.ReadIdentity(path);
   }
   Status MakeDirectory(const Text& path) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.MakeDirectory(path);
   }
   Status RemoveFile(const Text& path) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.RemoveFile(path);
   }
   Status Copy(const Text& source, const Text& destination) override {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     return inner_.Copy(source, destination);
   }
   bool EqualIgnoringCase(std::u16string_view a, std::u16string_view b) const override {
@@ -87,7 +87,7 @@ class MemoryTreeWriter::Guarded final : public DirectoryReader {
 
  private:
   DirectoryReader& inner_;
-  std::recursive_mutex& lock_;
+  TreeLock& lock_;
 };
 
 MemoryTreeWriter::MemoryTreeWriter(MemoryReader& tree, DirectoryReader& reader)
@@ -97,33 +97,33 @@ MemoryTreeWriter::~MemoryTreeWriter() = default;
 
 void MemoryTreeWriter::Inject(Change change, const Text& path, ChangeResult::Kind kind, std::int32_t number,
                               int times) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   injected_.push_back({change, path, kind, number, times});
 }
 
 void MemoryTreeWriter::OnCopy(std::function<void(const FileCopyRequest&)> hook) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   on_copy_ = std::move(hook);
 }
 
 void MemoryTreeWriter::ResolveAs(const Text& path, const Text& to) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   resolved_as_.emplace_back(Normalised(path), Normalised(to));
 }
 
 void MemoryTreeWriter::Protect(const Text& resolved) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   protected_.insert(FoldNameCase(Normalised(resolved)));
 }
 
 std::size_t MemoryTreeWriter::Calls(Change change) const {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   auto found = calls_.find(change);
   return found == calls_.end() ? 0 : found->second;
 }
 
 std::vector<FileCopyRequest> MemoryTreeWriter::Copies() const {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   return copies_;
 }
 
@@ -148,14 +148,14 @@ ChangeResult MemoryTreeWriter::Of(const Status& status) {
 ChangeResult MemoryTreeWriter::CopyFile(const FileCopyRequest& request, const std::function<bool()>& cancelled) {
   std::function<void(const FileCopyRequest&)> hook;
   {
-    std::lock_guard held(lock_);
+    TreeLock::Held held(lock_);
     copies_.push_back(request);
     if (auto injected = Injection(Change::kCopy, request.source, request.destination)) return *injected;
     hook = on_copy_;
   }
   if (hook) hook(request);
   if (cancelled()) return ChangeResult{ChangeResult::Kind::kCancelled, Failure(18, request.destination)};
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   if (request.clear_read_only) {
     Outcome<std::uint32_t> attributes = tree_.ReadAttributes(request.destination);
     if (attributes) tree_.SetAttributes(request.destination, attributes.value() & ~attribute::kReadOnly);
@@ -164,7 +164,7 @@ ChangeResult MemoryTreeWriter::CopyFile(const FileCopyRequest& request, const st
 }
 
 ChangeResult MemoryTreeWriter::RenameFile(const Text& source, const Text& destination, bool replaces) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   if (auto injected = Injection(Change::kRename, source, destination)) return *injected;
   if (source.size() < 2 || destination.size() < 2 || FoldNameCase(source.substr(0, 2)) != FoldNameCase(destination.substr(0, 2)))
     return ChangeResult{ChangeResult::Kind::kOtherVolume, Failure(17, destination)};
@@ -175,7 +175,7 @@ ChangeResult MemoryTreeWriter::RenameFile(const Text& source, const Text& destin
 }
 
 ChangeResult MemoryTreeWriter::RemoveFile(const Text& path) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   if (auto injected = Injection(Change::kRemoveFile, path, path)) return *injected;
   Outcome<std::uint32_t> attributes = tree_.ReadAttributes(path);
   if (attributes && (attributes.value() & attribute::kReparsePoint) && !(attributes.value() & attribute::kDirectory)) {
@@ -186,7 +186,7 @@ ChangeResult MemoryTreeWriter::RemoveFile(const Text& path) {
 }
 
 ChangeResult MemoryTreeWriter::MakeDirectory(const Text& path) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   if (auto injected = Injection(Change::kMakeDirectory, path, path)) return *injected;
   Outcome<std::uint32_t> attributes = tree_.ReadAttributes(path);
   if (attributes && (attributes.value() & attribute::kDirectory)) return ChangeResult{};
@@ -194,7 +194,7 @@ ChangeResult MemoryTreeWriter::MakeDirectory(const Text& path) {
 }
 
 ChangeResult MemoryTreeWriter::RemoveDirectory(const Text& path) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   if (auto injected = Injection(Change::kRemoveDirectory, path, path)) return *injected;
   Outcome<std::uint32_t> attributes = tree_.ReadAttributes(path);
   if (!attributes) return ChangeResult{ChangeResult::Kind::kFailed, attributes.error()};
@@ -212,7 +212,7 @@ ChangeResult MemoryTreeWriter::RemoveDirectory(const Text& path) {
 }
 
 Outcome<Text> MemoryTreeWriter::ResolvedLocation(const Text& path) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   Text resolved = Normalised(path);
   for (const auto& [from, to] : resolved_as_) {
     const Text folded = FoldNameCase(resolved);
@@ -225,7 +225,7 @@ Outcome<Text> MemoryTreeWriter::ResolvedLocation(const Text& path) {
 }
 
 std::optional<ErrorRecord> MemoryTreeWriter::ProtectedFolder(const Text& resolved) {
-  std::lock_guard held(lock_);
+  TreeLock::Held held(lock_);
   const Text folded = FoldNameCase(Normalised(resolved));
   if (folded.size() <= 3 || protected_.count(folded))
     return ErrorRecord{failure::kInvalidArgument, u"This folder may not be cleaned: " + resolved, u"Pallwick"};

@@ -4,10 +4,10 @@
 // each copy, every call counted, and where paths lead as the test says. One lock guards the tree for
 // the writer and for the reader it hands out, so the changes may run on several threads at once.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -17,6 +17,27 @@
 #include "support/memory_reader.h"
 
 namespace pallwick {
+
+// A lock made of one flag: the cross builds' runtime has no standard mutex, and the tree's calls are short.
+class TreeLock {
+ public:
+  class Held {
+   public:
+    explicit Held(TreeLock& lock) : lock_(lock) {
+      while (lock_.taken_.test_and_set(std::memory_order_acquire)) {
+      }
+    }
+    ~Held() { lock_.taken_.clear(std::memory_order_release); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+   private:
+    TreeLock& lock_;
+  };
+
+ private:
+  std::atomic_flag taken_ = ATOMIC_FLAG_INIT;
+};
 
 class MemoryTreeWriter final : public TreeWriter {
  public:
@@ -65,7 +86,7 @@ class MemoryTreeWriter final : public TreeWriter {
   MemoryReader& tree_;
   DirectoryReader& inner_;
   std::unique_ptr<Guarded> guarded_;
-  mutable std::recursive_mutex lock_;
+  mutable TreeLock lock_;
   std::vector<Injected> injected_;
   std::function<void(const FileCopyRequest&)> on_copy_;
   std::vector<std::pair<Text, Text>> resolved_as_;

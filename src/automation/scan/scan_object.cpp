@@ -8,6 +8,7 @@
 #include "automation/scan/scan_results_object.h"
 #include "automation/scan/scan_run.h"
 #include "automation/scan/snapshot_file.h"
+#include "automation/scan/tree_call.h"
 #include "automation/shared/property_values.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
@@ -316,8 +317,74 @@ HRESULT ScanObject::Changes(VARIANT* path, VARIANT* replace, IDispatch** result)
   });
 }
 
+HRESULT ScanObject::get_WhatIf(VARIANT_BOOL* result) {
+  return Serialised([&] { return Copy(Boolean(settings_.tree.what_if), result); });
+}
+HRESULT ScanObject::put_WhatIf(VARIANT* value) { return Put(value, assign::WhatIf); }
+HRESULT ScanObject::get_Overwrite(long* result) {
+  return Serialised([&] { return Copy(settings_.tree.overwrite, result); });
+}
+HRESULT ScanObject::put_Overwrite(VARIANT* value) { return Put(value, assign::Overwrite); }
+HRESULT ScanObject::get_Purge(VARIANT_BOOL* result) {
+  return Serialised([&] { return Copy(Boolean(settings_.tree.purge), result); });
+}
+HRESULT ScanObject::put_Purge(VARIANT* value) { return Put(value, assign::Purge); }
+HRESULT ScanObject::get_RemoveEmptyDirectories(VARIANT_BOOL* result) {
+  return Serialised([&] { return Copy(Boolean(settings_.tree.remove_empty_directories), result); });
+}
+HRESULT ScanObject::put_RemoveEmptyDirectories(VARIANT* value) { return Put(value, assign::RemoveEmptyDirectories); }
+HRESULT ScanObject::get_Retries(long* result) {
+  return Serialised([&] { return Copy(settings_.tree.retries, result); });
+}
+HRESULT ScanObject::put_Retries(VARIANT* value) { return Put(value, assign::Retries); }
+HRESULT ScanObject::get_RetryWait(long* result) {
+  return Serialised([&] { return Copy(settings_.tree.retry_wait_ms, result); });
+}
+HRESULT ScanObject::put_RetryWait(VARIANT* value) { return Put(value, assign::RetryWait); }
+HRESULT ScanObject::get_LogPath(BSTR* result) {
+  return Serialised([&] { return CopyText(settings_.log_path, result); });
+}
+HRESULT ScanObject::put_LogPath(VARIANT* value) { return Put(value, assign::LogPath); }
+
+// The settings as they are now; the call runs whole before it returns its results.
+HRESULT ScanObject::Tree(TreeOperation operation, VARIANT* root, VARIANT* destination, IDispatch** result) {
+  if (!result) return E_POINTER;
+  *result = nullptr;
+  return Serialised([&] {
+    if (tree_control_)
+      return com::ReportFailure(ErrorRecord{failure::kInvalidArgument,
+                                            u"A tree action of this Scan is under way", Text(kErrorSource)});
+    auto from = PathOf(root);
+    if (!from) return com::ReportFailure(from.error());
+    Text to;
+    if (destination) {
+      auto given = PathOf(destination);
+      if (!given) return com::ReportFailure(given.error());
+      to = std::move(given).value();
+    }
+    const ScanSettings settings = settings_;  // a handler may change the object's meanwhile
+    auto done = RunTreeAction(*this, settings, operation, from.value(), to);
+    if (!done) return com::ReportFailure(done.error());
+    *result = static_cast<ITreeResults*>(std::move(done).value().Detach());
+    return S_OK;
+  });
+}
+
+HRESULT ScanObject::CopyTree(VARIANT* root, VARIANT* destination, IDispatch** result) {
+  if (!destination) return E_POINTER;
+  return Tree(TreeOperation::kCopy, root, destination, result);
+}
+HRESULT ScanObject::MoveTree(VARIANT* root, VARIANT* destination, IDispatch** result) {
+  if (!destination) return E_POINTER;
+  return Tree(TreeOperation::kMove, root, destination, result);
+}
+HRESULT ScanObject::DeleteTree(VARIANT* root, IDispatch** result) {
+  return Tree(TreeOperation::kDelete, root, nullptr, result);
+}
+
 HRESULT ScanObject::Cancel() {
   return Serialised([&] {
+    if (tree_control_) tree_control_->Cancel();
     for (scan::Walk* walk : running_) walk->Cancel();
     for (changes::WalkControl* control : controls_) control->Cancel();
     return S_OK;

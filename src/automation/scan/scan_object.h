@@ -18,12 +18,14 @@
 #include "automation/shared/interfaces.h"
 #include "automation/shared/module.h"
 #include "automation/scan/scan_settings.h"
+#include "actions/tree_control.h"
 #include "changes/changes_walk.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::automation {
 
 class ScanResultsObject;
+enum class TreeOperation;
 
 class ScanObject final
     : public com::ComObject<ScanObject, com::DualInterface<WithErrorProperties<IScan, ScanObject>, kIidScan>,
@@ -67,6 +69,23 @@ class ScanObject final
   HRESULT STDMETHODCALLTYPE get_LastResults(IDispatch** result) override;
   HRESULT STDMETHODCALLTYPE WriteSnapshot(VARIANT* root, VARIANT* path, double* result) override;
   HRESULT STDMETHODCALLTYPE Changes(VARIANT* path, VARIANT* replace, IDispatch** result) override;
+  HRESULT STDMETHODCALLTYPE CopyTree(VARIANT* root, VARIANT* destination, IDispatch** result) override;
+  HRESULT STDMETHODCALLTYPE MoveTree(VARIANT* root, VARIANT* destination, IDispatch** result) override;
+  HRESULT STDMETHODCALLTYPE DeleteTree(VARIANT* root, IDispatch** result) override;
+  HRESULT STDMETHODCALLTYPE get_WhatIf(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_WhatIf(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_Overwrite(long* result) override;
+  HRESULT STDMETHODCALLTYPE put_Overwrite(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_Purge(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_Purge(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_RemoveEmptyDirectories(VARIANT_BOOL* result) override;
+  HRESULT STDMETHODCALLTYPE put_RemoveEmptyDirectories(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_Retries(long* result) override;
+  HRESULT STDMETHODCALLTYPE put_Retries(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_RetryWait(long* result) override;
+  HRESULT STDMETHODCALLTYPE put_RetryWait(VARIANT* value) override;
+  HRESULT STDMETHODCALLTYPE get_LogPath(BSTR* result) override;
+  HRESULT STDMETHODCALLTYPE put_LogPath(VARIANT* value) override;
 
   HRESULT STDMETHODCALLTYPE EnumConnectionPoints(IEnumConnectionPoints** result) override;
   HRESULT STDMETHODCALLTYPE FindConnectionPoint(REFIID iid, IConnectionPoint** result) override;
@@ -88,6 +107,17 @@ class ScanObject final
   // A run's failure: the error properties, then the Failure event.
   void Failed(const scan::Failure& failure);
   void Progressed(const scan::Progress& progress);
+  // A tree action under way, which Cancel reaches, for as long as it lives.
+  class RunningTree {
+   public:
+    RunningTree(ScanObject& scan, actions::TreeControl& control) : scan_(scan) { scan_.tree_control_ = &control; }
+    ~RunningTree() { scan_.tree_control_ = nullptr; }
+    RunningTree(const RunningTree&) = delete;
+    RunningTree& operator=(const RunningTree&) = delete;
+
+   private:
+    ScanObject& scan_;
+  };
 
  private:
   friend class WithErrorProperties<IScan, ScanObject>;
@@ -104,6 +134,8 @@ class ScanObject final
   template <class Body>
   void WithPorts(scan::Events& events, scan::OwnFiles* passed_over, Body&& body);
   ErrorFields Errors() { return {error_num_, error_desc_, error_src_}; }
+  // One tree action; another one from inside its handlers is refused.
+  HRESULT Tree(TreeOperation operation, VARIANT* root, VARIANT* destination, IDispatch** result);
 
   ThreadFileSystem files_;
   EventPoint events_{*this, kIidScanEvents, files_.calls()};
@@ -114,6 +146,7 @@ class ScanObject final
   // would keep both alive for ever.
   struct LastExport;
   std::unique_ptr<LastExport> last_export_;
+  actions::TreeControl* tree_control_ = nullptr;  // of the tree action under way
   std::int16_t error_num_ = 0;
   Text error_desc_;
   Text error_src_;

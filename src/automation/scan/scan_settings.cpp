@@ -129,6 +129,29 @@ Status ProgressInterval(ScanSettings& settings, const VARIANT& value) {
   return Whole(settings.walk.progress_interval_ms, value, u"ProgressInterval", scan::check::ProgressInterval);
 }
 Status RawCsv(ScanSettings& settings, const VARIANT& value) { return Switch(settings.raw_csv, value, u"RawCsv"); }
+Status WhatIf(ScanSettings& settings, const VARIANT& value) { return Switch(settings.tree.what_if, value, u"WhatIf"); }
+Status Overwrite(ScanSettings& settings, const VARIANT& value) {
+  return Whole(settings.tree.overwrite, value, u"Overwrite", actions::check::Overwrite);
+}
+Status Purge(ScanSettings& settings, const VARIANT& value) { return Switch(settings.tree.purge, value, u"Purge"); }
+Status RemoveEmptyDirectories(ScanSettings& settings, const VARIANT& value) {
+  return Switch(settings.tree.remove_empty_directories, value, u"RemoveEmptyDirectories");
+}
+Status Retries(ScanSettings& settings, const VARIANT& value) {
+  return Whole(settings.tree.retries, value, u"Retries", actions::check::Retries);
+}
+Status RetryWait(ScanSettings& settings, const VARIANT& value) {
+  return Whole(settings.tree.retry_wait_ms, value, u"RetryWait", actions::check::RetryWait);
+}
+// A path, or empty for none; an embedded NUL would have the log written elsewhere (52).
+Status LogPath(ScanSettings& settings, const VARIANT& value) {
+  auto converted = Converted(value, VT_BSTR, u"LogPath", u"a path, or an empty text for no log");
+  if (!converted) return converted.error();
+  Text path = com::TextOfBstr(V_BSTR(&converted.value().value()));
+  if (path.find(u'\0') != Text::npos) return OfSetting(u"LogPath", Failure(failure::kBadFileName));
+  settings.log_path = std::move(path);
+  return Succeeded();
+}
 }  // namespace assign
 
 }  // namespace pallwick::automation

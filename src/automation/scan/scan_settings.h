@@ -7,6 +7,7 @@
 #include <oaidl.h>
 
 #include "component/base/outcome.h"
+#include "actions/tree_settings.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::automation {
@@ -17,6 +18,8 @@ struct ScanSettings {
   Text filter = u"*";
   Text exclude_directories;
   bool raw_csv = false;  // the export's text fields as they are, without the guard against formulas
+  actions::TreeRules tree;  // of CopyTree, MoveTree and DeleteTree
+  Text log_path;            // where the tree actions write their decisions; empty: nowhere
 };
 
 // The settings' assignments of a value (not a reference to one); each answers the failure the call
@@ -36,6 +39,13 @@ Status DirectoryTotals(ScanSettings& settings, const VARIANT& value);
 Status FollowLinks(ScanSettings& settings, const VARIANT& value);
 Status ProgressInterval(ScanSettings& settings, const VARIANT& value);
 Status RawCsv(ScanSettings& settings, const VARIANT& value);
+Status WhatIf(ScanSettings& settings, const VARIANT& value);
+Status Overwrite(ScanSettings& settings, const VARIANT& value);
+Status Purge(ScanSettings& settings, const VARIANT& value);
+Status RemoveEmptyDirectories(ScanSettings& settings, const VARIANT& value);
+Status Retries(ScanSettings& settings, const VARIANT& value);
+Status RetryWait(ScanSettings& settings, const VARIANT& value);
+Status LogPath(ScanSettings& settings, const VARIANT& value);
 }  // namespace assign
 
 }  // namespace pallwick::automation

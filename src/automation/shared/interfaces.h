@@ -175,6 +175,29 @@ inline constexpr DISPID kChangeModified = 6;
 inline constexpr DISPID kOldModified = 7;
 inline constexpr DISPID kChangeAttributes = 8;
 inline constexpr DISPID kOldAttributes = 9;
+
+// _Scan's tree actions, and their settings (each one DISPID for its get and put).
+inline constexpr DISPID kCopyTree = 17;
+inline constexpr DISPID kMoveTree = 18;
+inline constexpr DISPID kDeleteTree = 19;
+inline constexpr DISPID kWhatIf = 40;
+inline constexpr DISPID kOverwrite = 41;
+inline constexpr DISPID kPurge = 42;
+inline constexpr DISPID kRemoveEmptyDirectories = 43;
+inline constexpr DISPID kRetries = 44;
+inline constexpr DISPID kRetryWait = 45;
+inline constexpr DISPID kLogPath = 46;
+
+// _TreeResults
+inline constexpr DISPID kFilesDone = 1;
+inline constexpr DISPID kBytesDone = 2;
+inline constexpr DISPID kFilesSkipped = 3;
+inline constexpr DISPID kDirectoriesCreated = 4;
+inline constexpr DISPID kDirectoriesRemoved = 5;
+inline constexpr DISPID kFilesPurged = 6;
+inline constexpr DISPID kTreeFailures = 7;
+inline constexpr DISPID kTreeCancelled = 8;
+inline constexpr DISPID kTreeFinished = 9;
 }  // namespace scan_dispid
 
 // _Scan. A setting's assignment takes any VARIANT: its conversion and check are the object's, so a
@@ -222,6 +245,24 @@ struct IScan : IDispatch {
   // What changed since last time.
   virtual HRESULT STDMETHODCALLTYPE WriteSnapshot(VARIANT* root, VARIANT* path, double* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE Changes(VARIANT* path, VARIANT* replace, IDispatch** result) = 0;
+  // Copy, move and delete of a tree, and their settings.
+  virtual HRESULT STDMETHODCALLTYPE CopyTree(VARIANT* root, VARIANT* destination, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE MoveTree(VARIANT* root, VARIANT* destination, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DeleteTree(VARIANT* root, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_WhatIf(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_WhatIf(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Overwrite(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Overwrite(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Purge(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Purge(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_RemoveEmptyDirectories(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_RemoveEmptyDirectories(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Retries(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Retries(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_RetryWait(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_RetryWait(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_LogPath(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_LogPath(VARIANT* value) = 0;
 };
 
 // _ScanResults: the enumeration, and what its last enumeration found.
@@ -264,6 +305,19 @@ struct IChangeResults : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_Removed(double* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Modified(double* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Moved(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;
+};
+
+// _TreeResults: what one copy, move or delete of a tree did (or would have done), and how it ended.
+struct ITreeResults : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_FilesDone(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_BytesDone(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FilesSkipped(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DirectoriesCreated(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DirectoriesRemoved(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FilesPurged(double* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;

@@ -112,8 +112,8 @@ TEST_F(Registration, RegistersTheClassesAsInProcessServersOfThisFile) {
   EXPECT_EQ(0, _wcsicmp((DllPath() + L"\\2").c_str(), ClassesValue(kScanVersionKey + kThisTarget).c_str()));
   ComPtr<ITypeLib> scan_library;
   ASSERT_EQ(S_OK, LoadRegTypeLib(kScanLibid, 1, 0, 0, &scan_library));
-  // _Scan, Scan, __Scan, _ScanResults, _ScanEntry, _ScanFailure, _ChangeResults, _Change.
-  EXPECT_EQ(8u, scan_library->GetTypeInfoCount());
+  // _Scan, Scan, __Scan, _ScanResults, _ScanEntry, _ScanFailure, _ChangeResults, _Change, _TreeResults.
+  EXPECT_EQ(9u, scan_library->GetTypeInfoCount());
   EXPECT_EQ(L"Pallwick.Scan.1", ClassesValue(L"Pallwick.Scan\\CurVer"));
   for (const wchar_t* clsid : {L"{5531EA0A-A66C-11D1-978E-00400530F526}", L"{5531EA08-A66C-11D1-978E-00400530F526}",
                                L"{7B5C2596-E493-4F59-ACB1-13642011E5C1}"}) {

@@ -15,6 +15,7 @@ inline constexpr IID kIidScanEntry = {0x958331AA, 0x9CE8, 0x404A, {0xB8, 0x2B, 0
 inline constexpr IID kIidScanFailure = {0x320B2BA8, 0xE552, 0x4115, {0xBA, 0x57, 0xF1, 0xA2, 0x0B, 0x65, 0x2B, 0xDE}};
 inline constexpr IID kIidChangeResults = {0xED832BE2, 0x967B, 0x4B51, {0xB0, 0x06, 0xD1, 0xC7, 0x13, 0x29, 0xA8, 0x1F}};
 inline constexpr IID kIidChange = {0xC940CD1C, 0x8542, 0x42DB, {0xBA, 0xE9, 0x04, 0xA4, 0xC1, 0xFE, 0xB7, 0x2F}};
+inline constexpr IID kIidTreeResults = {0xB9F75653, 0x82AC, 0x4C97, {0xBE, 0xDB, 0x62, 0xBF, 0x45, 0xDD, 0x79, 0x3C}};
 inline constexpr GUID kScanLibid = {0xDB517B9C, 0x4D62, 0x4F58, {0x8E, 0x7D, 0x53, 0xCC, 0x2E, 0x7E, 0xE2, 0xB1}};
 
 inline constexpr DISPID kDispidProgress = 1;
@@ -61,6 +62,35 @@ struct IScanLayout : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE put_RawCsv(VARIANT* value) = 0;
   virtual HRESULT STDMETHODCALLTYPE WriteSnapshot(VARIANT* root, VARIANT* path, double* result) = 0;  // 40
   virtual HRESULT STDMETHODCALLTYPE Changes(VARIANT* path, VARIANT* replace, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE CopyTree(VARIANT* root, VARIANT* destination, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE MoveTree(VARIANT* root, VARIANT* destination, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE DeleteTree(VARIANT* root, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_WhatIf(VARIANT_BOOL* result) = 0;                           // 45
+  virtual HRESULT STDMETHODCALLTYPE put_WhatIf(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Overwrite(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Overwrite(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Purge(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Purge(VARIANT* value) = 0;                                 // 50
+  virtual HRESULT STDMETHODCALLTYPE get_RemoveEmptyDirectories(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_RemoveEmptyDirectories(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Retries(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Retries(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_RetryWait(long* result) = 0;                               // 55
+  virtual HRESULT STDMETHODCALLTYPE put_RetryWait(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_LogPath(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_LogPath(VARIANT* value) = 0;
+};
+
+struct ITreeResultsLayout : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_FilesDone(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_BytesDone(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FilesSkipped(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DirectoriesCreated(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_DirectoriesRemoved(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_FilesPurged(double* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;
 };
 
 struct IScanResultsLayout : IDispatch {
