@@ -87,8 +87,15 @@ class TreeRun final : private scan::Events {
     const bool copied = WalkPhase(Phase::kTransfer, Side(root), Side(destination));
     counts_.finished = copied;
     // A mirror removes only on complete knowledge of the source: never after a cancel or a walk cut off.
-    if (copied && settings_.purge && operation_ == Operation::kCopy && !ports_.control.cancelled())
+    if (copied && settings_.purge && operation_ == Operation::kCopy && !ports_.control.cancelled() &&
+        !NothingThere(destination))
       counts_.finished = WalkPhase(Phase::kPurge, Side(destination), Side(root));
+  }
+
+  // A destination that does not exist (a dry run's, or the copy of an empty tree) has nothing to purge.
+  bool NothingThere(const Text& destination) {
+    Outcome<std::uint32_t> there = ports_.reader.ReadAttributes(destination);
+    return !there && (there.error().number == failure::kPathNotFound || there.error().number == failure::kFileNotFound);
   }
 
   scan::Settings WalkSettings(Phase phase) const {

@@ -194,5 +194,41 @@ expect "inventory-export refuses a filter with a separator" 2 "^The filter is no
 run inventory-export.vbs '/?'
 expect "inventory-export prints its usage" 2 "^Usage: cscript //nologo inventory-export\.vbs DIR OUT\.csv \[FILTER\]"
 
+# clean-files-older-than.vbs and mirror-a-folder.vbs: the Scan object's tree actions.
+M=$(win "$work/mirror")
+run mirror-a-folder.vbs "$T" "$M" "$(win "$work/plan.csv")"
+expect "mirror-a-folder without /yes plans the copy" 0 "^Would copy 6 file\(s\), 172 bytes; 0 up to date; 0 deleted" \
+  "^Nothing changed \(add /yes\)$"
+holds "mirror-a-folder without /yes made nothing" test ! -e "$work/mirror"
+holds "mirror-a-folder wrote its plan" grep -q '^copy,.*,missing,would' "$work/plan.csv"
+run mirror-a-folder.vbs "$T" "$M" /yes
+expect "mirror-a-folder /yes copies the tree" 0 "^Copied 6 file\(s\), 172 bytes; 0 up to date; 0 deleted"
+holds "mirror-a-folder made identical copies" cmp -s "$tree/sub1/deep/e.txt" "$work/mirror/sub1/deep/e.txt"
+bytes "$work/mirror/sub2/stale.txt" 3
+run mirror-a-folder.vbs "$T" "$M" /yes
+expect "mirror-a-folder a second time copies nothing and deletes what the source lacks" 0 \
+  "^Copied 0 file\(s\), 0 bytes; 6 up to date; 1 deleted from the backup$"
+holds "mirror-a-folder deleted the stale file" test ! -e "$work/mirror/sub2/stale.txt" -a -f "$work/mirror/sub2/f.dat"
+run mirror-a-folder.vbs "$T" "$T\\sub1" /yes
+expect "mirror-a-folder refuses a backup inside the source" 2 "^Refused: "
+run mirror-a-folder.vbs '/?'
+expect "mirror-a-folder prints its usage" 2 "^Usage: cscript //nologo mirror-a-folder\.vbs SOURCE BACKUP"
+
+O2=$work/old
+mkdir -p "$O2/logs/2019" "$O2/keep"
+bytes "$O2/logs/2019/a.log" 4; bytes "$O2/logs/new.log" 6; bytes "$O2/keep/b.txt" 8
+touch -d '2 years ago' "$O2/logs/2019/a.log" "$O2/keep/b.txt"
+run clean-files-older-than.vbs "$(win "$O2")" 365 '*.log'
+expect "clean-files-older-than without /yes only counts" 0 "^Would delete 1 file\(s\), 4 bytes, and 1 empty folder\(s\); nothing deleted"
+holds "clean-files-older-than without /yes deleted nothing" test -f "$O2/logs/2019/a.log"
+run clean-files-older-than.vbs "$(win "$O2")" 365 '*.log' /yes
+expect "clean-files-older-than /yes deletes the old matching files" 0 "^Deleted 1 file\(s\), 4 bytes, and 1 empty folder\(s\)$"
+holds "clean-files-older-than left the new and the unmatched files" \
+  test ! -e "$O2/logs/2019" -a -f "$O2/logs/new.log" -a -f "$O2/keep/b.txt"
+run clean-files-older-than.vbs 'C:\' 1 /yes
+expect "clean-files-older-than refuses a volume's root" 2 "^Refused: "
+run clean-files-older-than.vbs '/?'
+expect "clean-files-older-than prints its usage" 2 "^Usage: cscript //nologo clean-files-older-than\.vbs DIR DAYS"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -89,6 +89,23 @@ TEST_F(ActionsSafetyTest, APurgeRemovesOnlyWhatTheSourceLacksAndTheSettingsRepor
   EXPECT_EQ(counts.value().directories_removed, 1);
 }
 
+// A dry run's destination, or an empty source's, may not exist: there is nothing to purge.
+TEST_F(ActionsSafetyTest, AMirrorToADestinationThatDoesNotExistFinishes) {
+  rig.settings.purge = true;
+  for (bool what_if : {true, false}) {
+    rig.settings.what_if = what_if;
+    rig.memory.AddDirectory(u"C:\\empty");
+    auto counts = rig.Copy(u"C:\\empty", u"C:\\nowhere");
+    ASSERT_TRUE(counts);
+    EXPECT_TRUE(counts.value().finished);
+    EXPECT_THAT(rig.events.failures, IsEmpty());
+  }
+  rig.settings.what_if = true;
+  auto planned = rig.Copy(u"C:\\src", u"C:\\new");
+  ASSERT_TRUE(planned);
+  EXPECT_TRUE(planned.value().finished);
+}
+
 // A mirror never removes on incomplete knowledge of its source.
 TEST_F(ActionsSafetyTest, NothingIsPurgedAfterACancelAFailedRootOrOutOfMemory) {
   const auto prepare = [](ActionRig& fresh) {

@@ -37,8 +37,7 @@ std::wstring ErrorInfoDescription() {
 }
 
 ComPtr<ITreeResultsLayout> Results(HRESULT hr, IDispatch* made) {
-  ComPtr<IDispatch> owned;
-  owned.Attach(made);
+  const ComPtr<IDispatch> owned = made ? Adopt(made) : nullptr;
   EXPECT_EQ(S_OK, hr) << testing::PrintToString(ErrorInfoDescription());
   return owned ? As<ITreeResultsLayout>(owned.Get(), kIidTreeResults) : nullptr;
 }
