@@ -9,6 +9,7 @@
 #include "platform/win32/copy_beside.h"
 #include "platform/win32/error_mapping.h"
 #include "platform/win32/protected_folder.h"
+#include "platform/win32/put_in_place.h"
 #include "platform/win32/raii.h"
 #include "platform/win32/resolved_location.h"
 #include "platform/win32/wide_path.h"
@@ -112,7 +113,7 @@ ChangeResult Win32TreeWriter::CopyFile(const FileCopyRequest& request, const std
   const bool lift = replaced.read_only();
   if (lift && !SetFileAttributesW(to.value().c_str(), replaced.attributes & ~FILE_ATTRIBUTE_READONLY))
     return ChangeFailure(GetLastError(), request.destination);
-  if (!MoveFileExW(temporary.path().c_str(), to.value().c_str(), request.replaces ? MOVEFILE_REPLACE_EXISTING : 0)) {
+  if (!PutInPlace(temporary.path(), to.value(), request.replaces)) {
     const DWORD code = GetLastError();
     if (lift) SetFileAttributesW(to.value().c_str(), replaced.attributes);
     return ChangeFailureAt(code, to.value(), request.destination);
