@@ -22,14 +22,14 @@ using Kind = ChangeResult::Kind;
 ChangeResult Done() { return {}; }
 ChangeResult Failed(ErrorRecord error) { return {Kind::kFailed, std::move(error)}; }
 
-// Whether the source could be read, asked after a copy failed, to name the side that failed. A
-// sharing or lock violation is always the source's: nothing else knows the copy's name.
 bool Readable(const std::wstring& source) {
   FileHandle file(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr));
   return static_cast<bool>(file);
 }
 
+// The failure names the side that failed: the source when it cannot be read, or when another process
+// holds a file (nothing else knows the copy's name), else the destination.
 ChangeResult CopyFailure(DWORD code, const std::wstring& source, const FileCopyRequest& request) {
   if (code == ERROR_REQUEST_ABORTED) return {Kind::kCancelled, SystemFailure(code, request.destination)};
   ChangeResult failure = ChangeFailure(code, request.destination);
@@ -107,8 +107,10 @@ ChangeResult Win32TreeWriter::CopyFile(const FileCopyRequest& request, const std
   Outcome<TemporaryFile> copy = CopyBeside(from.value(), to.value(), request.destination, cancelled);
   if (!copy) return CopyFailure(GetLastError(), from.value(), request);
   TemporaryFile temporary = std::move(copy).value();
-  if (request.flush)
-    if (Status flushed = FlushToDisk(temporary.path(), request.destination); !flushed) return Failed(flushed.error());
+  if (request.flush) {
+    Status flushed = FlushToDisk(temporary.path(), request.destination);
+    if (!flushed) return Failed(flushed.error());
+  }
 
   const bool lift = replaced.read_only();
   if (lift && !SetFileAttributesW(to.value().c_str(), replaced.attributes & ~FILE_ATTRIBUTE_READONLY))
