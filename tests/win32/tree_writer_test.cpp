@@ -195,6 +195,53 @@ TEST(TreeWriterCopyTest, ACopyWithoutReplacingNeverTakesTheNameOfAFileThere) {
   EXPECT_EQ(Temporaries(tree), std::vector<Text>{});
 }
 
+TEST(TreeWriterCopyTest, AMissingDestinationFolderIsTheDestinationsFailure) {
+  TempTree tree;
+  tree.File(u"source", "content");
+  EXPECT_THAT(Win32TreeWriter().CopyFile(Request(tree, u"source", u"no\\destination"), NeverCancelled),
+              Ended(Kind::kFailed, 76, tree.Path(u"no\\destination")));
+  EXPECT_EQ(tree.Names(), std::vector<Text>{u"source"});
+}
+
+constexpr int kFilesEach = 40;
+
+// One thread's share of the copies below, from "from<n>" to "to\<n>".
+struct CopyShare {
+  const TempTree* tree;
+  Win32TreeWriter* writer;
+  int first;
+  int failures = 0;
+};
+
+DWORD WINAPI CopyOneShare(void* context) {
+  CopyShare& share = *static_cast<CopyShare*>(context);
+  for (int i = share.first; i < share.first + kFilesEach; ++i) {
+    const Text name = Narrow(std::to_wstring(i));
+    share.failures +=
+        !share.writer->CopyFile(Request(*share.tree, u"from" + name, u"to\\" + name), NeverCancelled).done();
+  }
+  return 0;
+}
+
+// Copies into one folder from several threads at once each get a temporary of their own.
+TEST(TreeWriterCopyTest, CopiesOnSeveralThreadsAtOnceEachTakeTheirOwnName) {
+  constexpr int kThreads = 4;
+  TempTree tree;
+  tree.Dir(u"to");
+  for (int i = 0; i < kThreads * kFilesEach; ++i) tree.File(u"from" + Narrow(std::to_wstring(i)), std::to_string(i));
+  Win32TreeWriter writer;
+  std::vector<CopyShare> shares;
+  for (int t = 0; t < kThreads; ++t) shares.push_back({&tree, &writer, t * kFilesEach});
+  std::vector<FileHandle> threads;
+  for (CopyShare& share : shares) threads.emplace_back(CreateThread(nullptr, 0, CopyOneShare, &share, 0, nullptr));
+  for (const FileHandle& thread : threads) ASSERT_EQ(WaitForSingleObject(thread.get(), 60'000), WAIT_OBJECT_0);
+
+  for (const CopyShare& share : shares) EXPECT_EQ(share.failures, 0);
+  EXPECT_EQ(tree.Names(u"to").size(), static_cast<std::size_t>(kThreads * kFilesEach));
+  EXPECT_EQ(Temporaries(tree, u"to"), std::vector<Text>{});
+  EXPECT_EQ(tree.Content(u"to\\123"), "123");
+}
+
 // Windows asks between parts of the data; Wine 8's copy never calls back, so there the check before
 // the data is the only one, and a copy that was under way runs to its end.
 TEST(TreeWriterCopyTest, ACancelLeavesTheOldDestinationAndNoCopy) {

@@ -9,6 +9,7 @@
 #include "platform/win32/copy_beside.h"
 #include "platform/win32/error_mapping.h"
 #include "platform/win32/protected_folder.h"
+#include "platform/win32/put_in_place.h"
 #include "platform/win32/raii.h"
 #include "platform/win32/resolved_location.h"
 #include "platform/win32/wide_path.h"
@@ -21,14 +22,14 @@ using Kind = ChangeResult::Kind;
 ChangeResult Done() { return {}; }
 ChangeResult Failed(ErrorRecord error) { return {Kind::kFailed, std::move(error)}; }
 
-// Whether the source could be read, asked after a copy failed, to name the side that failed. A
-// sharing or lock violation is always the source's: nothing else knows the copy's name.
 bool Readable(const std::wstring& source) {
   FileHandle file(CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, 0, nullptr));
   return static_cast<bool>(file);
 }
 
+// The failure names the side that failed: the source when it cannot be read, or when another process
+// holds a file (nothing else knows the copy's name), else the destination.
 ChangeResult CopyFailure(DWORD code, const std::wstring& source, const FileCopyRequest& request) {
   if (code == ERROR_REQUEST_ABORTED) return {Kind::kCancelled, SystemFailure(code, request.destination)};
   ChangeResult failure = ChangeFailure(code, request.destination);
@@ -106,13 +107,15 @@ ChangeResult Win32TreeWriter::CopyFile(const FileCopyRequest& request, const std
   Outcome<TemporaryFile> copy = CopyBeside(from.value(), to.value(), request.destination, cancelled);
   if (!copy) return CopyFailure(GetLastError(), from.value(), request);
   TemporaryFile temporary = std::move(copy).value();
-  if (request.flush)
-    if (Status flushed = FlushToDisk(temporary.path(), request.destination); !flushed) return Failed(flushed.error());
+  if (request.flush) {
+    Status flushed = FlushToDisk(temporary.path(), request.destination);
+    if (!flushed) return Failed(flushed.error());
+  }
 
   const bool lift = replaced.read_only();
   if (lift && !SetFileAttributesW(to.value().c_str(), replaced.attributes & ~FILE_ATTRIBUTE_READONLY))
     return ChangeFailure(GetLastError(), request.destination);
-  if (!MoveFileExW(temporary.path().c_str(), to.value().c_str(), request.replaces ? MOVEFILE_REPLACE_EXISTING : 0)) {
+  if (!PutInPlace(temporary.path(), to.value(), request.replaces)) {
     const DWORD code = GetLastError();
     if (lift) SetFileAttributesW(to.value().c_str(), replaced.attributes);
     return ChangeFailureAt(code, to.value(), request.destination);
