@@ -526,6 +526,9 @@ TEST(TreeWriterProtectedTest, RefusesRootsAndTheSystemsOwnFoldersButNotWhatLiesB
       EXPECT_EQ(refusal, std::nullopt);
     }
   }
+  // A share's root, told by its spelling alone: there is no share here to resolve.
+  EXPECT_EQ(writer.ProtectedFolder(u"\\\\server\\share"), Failure(75, u"\\\\server\\share"));
+  EXPECT_EQ(writer.ProtectedFolder(u"\\\\server\\share\\folder"), std::nullopt);
 }
 
 }  // namespace
