@@ -8,7 +8,7 @@ namespace pallwick {
 ReaderCount::ReaderCount(SteadyClock& clock, Tuning tuning)
     : clock_(clock),
       tuning_(tuning),
-      readers_(std::clamp<std::size_t>(tuning.first, 1, std::max<std::size_t>(1, tuning.most))),
+      readers_(std::max<std::size_t>(1, std::min(tuning.first, tuning.most))),
       settled_(tuning.settled_windows) {}
 
 void ReaderCount::Delivered(bool waited) {
@@ -40,11 +40,14 @@ void ReaderCount::Decide(double pace, bool waited) {
       if (waited && readers_ < tuning_.most) return Try(Trial::More, pace);
       return Settle();
     case Trial::Fewer:
-      if (pace_before_ > pace * gain) {
+      if (pace < pace_before_ * (1 - tuning_.tolerance)) {
         ++readers_;
         return Settle();
       }
-      if (readers_ > 1) return Try(Trial::Fewer, pace);
+      if (readers_ > 1) {
+        --readers_;  // measured against the pace where fewer started
+        return;
+      }
       return Settle();
     case Trial::None:
       if (++settled_ < tuning_.settled_windows) return;
