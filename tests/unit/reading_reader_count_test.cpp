@@ -140,8 +140,8 @@ TEST(ReadingAheadReaderCount, AWindowIsBothSoManyListingsAndSoMuchTime) {
     std::size_t listings;  // the first opens the window
     bool decided;  // a window ended: the one reader was joined by another
   };
-  // Windows of 32 listings and 10 ms.
-  for (const Case& c : {Case{1000, 31, false}, Case{1000, 32, true}, Case{100, 100, false}, Case{100, 101, true}}) {
+  // Windows of 48 listings and 20 ms.
+  for (const Case& c : {Case{1000, 47, false}, Case{1000, 48, true}, Case{100, 200, false}, Case{100, 201, true}}) {
     SCOPED_TRACE(::testing::Message() << c.listings << " listings " << c.microseconds_per_listing << " us apart");
     SimulatedClock clock;
     ReaderCount count(clock, {});

@@ -135,8 +135,8 @@ TEST(ReadingAheadStage, ReadersStepBackWhenTheWalkDoesAsWellWithoutThem) {
   // readers, and only a pace that fell without one keeps it.
   for (const Case& c : {Case{"the walk's pace", false, 1}, Case{"the readers' pace", true, 3}}) {
     SCOPED_TRACE(c.name);
-    HeldStage stage(400, 0, {3, 64, 1000, 0, 3});
-    for (int i = 0; i < 400; ++i) {
+    HeldStage stage(500, 0, {3, 64, 1000, 0, 3});
+    for (int i = 0; i < 500; ++i) {
       stage.workers.RunAll();
       stage.workers.clock.Advance(c.pace_with_readers ? InParallel(stage.ahead.Held().readers_allowed) : 100);
       std::optional<Outcome<Listing>> taken = stage.Take(i);
@@ -181,9 +181,9 @@ TEST(ReadingAheadStage, AWalkThatCaughtUpWithItsReadersGetsOneMoreThoughListings
   workers.RunAll();  // all four sub-directories wait: the whole window
   // The walk reads a directory outside the plan itself; its sub-directories go first, unread, and the
   // walk reads a window of them itself.
-  for (int i = 0; i < 32; ++i) t.tree.AddDirectory(u"C:\\x\\" + Child(i).substr(5));
+  for (int i = 0; i < 48; ++i) t.tree.AddDirectory(u"C:\\x\\" + Child(i).substr(5));
   ahead.Learn(t.log.ReadListing(u"C:\\x\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
-  for (int i = 0; i < 32; ++i) {
+  for (int i = 0; i < 48; ++i) {
     workers.clock.Advance(1000);
     EXPECT_FALSE(ahead.Take(u"C:\\x\\" + Child(i).substr(5) + u"\\", mask::kFilesAndDirectories));
   }

@@ -27,6 +27,7 @@ void ReaderCount::Delivered(bool waited) {
   window_listings_ = 0;
   window_waited_ = false;
   Decide(pace, window_waited);
+  waited_before_ = window_waited;
 }
 
 void ReaderCount::Decide(double pace, bool waited) {
@@ -49,11 +50,12 @@ void ReaderCount::Decide(double pace, bool waited) {
         return;
       }
       return Settle();
-    case Trial::None:
-      if (++settled_ < tuning_.settled_windows) return;
+    case Trial::None: {
+      const bool began_waiting = waited && !waited_before_;
+      if (++settled_ < tuning_.settled_windows && !began_waiting) return;
       const bool more = waited && readers_ < tuning_.most;
       const bool fewer = readers_ > 1;
-      if (more && (more_next_ || !fewer)) {
+      if (more && (more_next_ || !fewer || began_waiting)) {
         more_next_ = false;
         return Try(Trial::More, pace);
       }
@@ -63,6 +65,7 @@ void ReaderCount::Decide(double pace, bool waited) {
       }
       settled_ = 0;
       return;
+    }
   }
 }
 
