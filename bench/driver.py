@@ -333,6 +333,8 @@ VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},
 # (PALLWICK_BENCH_DLL, bench/win32/late_bound.cpp), in the same rounds.
 BEFORE = "before"
 BEFORE_RUNS = {("deep", "FileScanRecursive *.*"), ("million", "FileScanRecursive *.*"), ("broad", "DirScanRecursive")}
+# Reading ahead by its pace, beside the build before: the wide tree's listings, which must be no slower.
+BEFORE_RUNS |= {("deep", "DirScanRecursive"), ("wide", "DirScanRecursive"), ("wide", "DirScanSimple")}
 
 
 def variant_env(job):
