@@ -119,6 +119,78 @@ EXPECTED = {
 }
 
 
+# --- reading ahead against the raw walk split over plain threads ----------------------------------
+# The raw walk on 1, 2, 4 and 8 threads sharing its directories (raw_walk.exe split N): the curve of
+# what this machine gains from reading in parallel, and the best of it, against which the recursive
+# listings that read ahead are checked. Every Pallwick job appends the readers it saw reading at once
+# to READERS_FILE (PALLWICK_BENCH_READERS_FILE, bench/win32/counted_workers.h), read back after it.
+SPLITS = (1, 2, 4, 8)
+SPLIT_TREES = ("deep", "million")
+SPLIT_TARGET = 1.1  # most times the best split of the same run
+SPLIT_CHECKED = [("DirScanRecursive", "VBScript"), ("FileScanRecursive *.*", "VBScript"), ("Scan Find", "C++")]
+READERS_FILE = "C:\\bench\\readers.txt"
+for _tree in SPLIT_TREES:
+    for _threads in SPLITS:
+        EXPECTED[(_tree, f"split{_threads}")] = EXPECTED[(_tree, "raw")]
+
+
+def readers_path():
+    return Path(os.environ["WINEPREFIX"]) / "drive_c" / "bench" / "readers.txt"
+
+
+def split_jobs(arch, loader, raw_walk, trees):
+    return [Job(arch, tree, f"split{threads}", "C++", [loader, raw_walk, f"C:\\bench\\{tree}", "split", str(threads)])
+            for tree in SPLIT_TREES if tree in trees for threads in SPLITS]
+
+
+def readers_seen(fields):
+    """Adds the readers the job's last Pallwick thread saw reading at once, when it wrote them."""
+    path = readers_path()
+    if path.exists():
+        lines = [line for line in path.read_text().splitlines() if "readers_settled=" in line]
+        if lines:
+            fields.update(parse_fields(lines[-1]))
+        path.unlink()
+
+
+def split_rows(jobs, arches):
+    """The split walk's curve, and each checked listing against the best split, with its readers."""
+    by_key = {job.key: job for job in jobs}
+    lines = []
+    for arch in arches:
+        for tree in SPLIT_TREES:
+            raw = by_key.get((arch, tree, "raw", "C++", False, ""))
+            splits = [(threads, by_key.get((arch, tree, f"split{threads}", "C++", False, ""))) for threads in SPLITS]
+            splits = [(threads, job) for threads, job in splits if job and job.samples]
+            if not raw or not splits:
+                continue
+            raw_seconds = figure(raw)[0]
+            for threads, job in splits:
+                seconds, spread = figure(job)
+                lines.append((arch, f"{tree}: raw walk split over {threads} plain thread{'s' if threads > 1 else ''}",
+                              f"{seconds:.3f} s", f"{spread:.0%}", f"{seconds / raw_seconds:.2f}x raw", "", "", ""))
+            best_threads, best = min(splits, key=lambda pair: figure(pair[1])[0])
+            best_seconds = figure(best)[0]
+            for contender, client in SPLIT_CHECKED:
+                for variant in ("", "1 ms"):
+                    job = by_key.get((arch, tree, contender, client, False, variant))
+                    if not job or not job.samples:
+                        continue
+                    seconds, spread = figure(job)
+                    settled = [int(sample["readers_settled"]) for sample in job.samples if "readers_settled" in sample]
+                    means = [float(sample["readers_mean"]) for sample in job.samples if "readers_mean" in sample]
+                    readers = (f"{'/'.join(map(str, settled))} (mean {statistics.median(means):.1f})" if settled else "")
+                    label = f"{tree}: {contender} from {client}" + (f" [{variant}]" if variant else "")
+                    if variant:
+                        lines.append((arch, label, f"{seconds:.3f} s", f"{spread:.0%}", "", readers, "", ""))
+                        continue
+                    ratio = seconds / best_seconds
+                    lines.append((arch, label, f"{seconds:.3f} s", f"{spread:.0%}",
+                                  f"{ratio:.2f}x best split ({best_threads})", readers,
+                                  f"<= {SPLIT_TARGET}x best split", verdict_of([ratio <= SPLIT_TARGET])))
+    return ("arch", "measurement", "median", "spread", "against", "readers settled (mean)", "target", "verdict"), lines
+
+
 def ensure_trees(drive_root, trees):
     """Makes each tree once; a tree's marker file says it was finished, so later runs reuse it."""
     drive_root.mkdir(parents=True, exist_ok=True)
@@ -213,9 +285,10 @@ def run_job(job, server, pin_cpu, timeout, scratch):
         for moment in ("idle", "done"):
             job.probe.with_suffix("." + moment).unlink(missing_ok=True)
     out_path, err_path = scratch / "stdout.txt", scratch / "stderr.txt"
+    readers_path().unlink(missing_ok=True)
     with open(out_path, "w") as out, open(err_path, "w") as err:
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                   env=dict(server.env, **variant_env(job)))
+                                   env=dict(server.env, PALLWICK_BENCH_READERS_FILE=READERS_FILE, **variant_env(job)))
     deadline = time.monotonic() + timeout
     try:
         while process.poll() is None:
@@ -239,6 +312,7 @@ def run_job(job, server, pin_cpu, timeout, scratch):
     # ends, say) keeps its figure, and its row says how often that happened.
     if process.returncode != 0:
         fields["exit"] = process.returncode
+    readers_seen(fields)
     if job.probe:
         fields["host_idle"] = probe_peaks["idle"]
         fields["host_peak"] = probe_peaks["done"]
@@ -259,6 +333,8 @@ VARIANTS = {"sequential": {"PALLWICK_BENCH_SEQUENTIAL": "1"},
 # (PALLWICK_BENCH_DLL, bench/win32/late_bound.cpp), in the same rounds.
 BEFORE = "before"
 BEFORE_RUNS = {("deep", "FileScanRecursive *.*"), ("million", "FileScanRecursive *.*"), ("broad", "DirScanRecursive")}
+# Reading ahead by its pace, beside the build before: the wide tree's listings, which must be no slower.
+BEFORE_RUNS |= {("deep", "DirScanRecursive"), ("wide", "DirScanRecursive"), ("wide", "DirScanSimple")}
 
 
 def variant_env(job):
@@ -307,6 +383,7 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees, baseline=None):
         jobs.append(Job(arch, tree, "raw", "C++", [loader, raw_walk, tree_path(tree), "recursive"]))
         if tree not in WITHOUT_FSO:
             jobs.append(Job(arch, tree, "fso", "VBScript", cscript + [fso_script, tree_path(tree)]))
+    jobs += split_jobs(arch, loader, raw_walk, trees)
     if "wide" in trees:
         jobs.append(Job(arch, "wide", "raw1", "C++", [loader, raw_walk, tree_path("wide"), "one-level"]))
     if "deep" in trees:
@@ -655,11 +732,15 @@ def main():
 
     head, rows = header(modes), flat_rows(build_rows(jobs, arches, modes))
     compact_head, compact = compact_rows(jobs, arches)
+    split_head, split = split_rows(jobs, arches)
     print()
     print(plain_table(head, rows))
     print()
     print(plain_table(compact_head, compact))
-    (options.out / "results.md").write_text(markdown_table(head, rows) + "\n\n" + markdown_table(compact_head, compact) + "\n")
+    print()
+    print(plain_table(split_head, split))
+    (options.out / "results.md").write_text(markdown_table(head, rows) + "\n\n" + markdown_table(compact_head, compact) + "\n\n"
+                                            + markdown_table(split_head, split) + "\n")
     (options.out / "results.json").write_text(json.dumps(
         [{"arch": j.arch, "tree": j.tree, "contender": j.contender, "client": j.client, "pinned": j.pinned,
           "variant": j.variant, "samples": j.samples} for j in jobs], indent=1) + "\n")

@@ -8,6 +8,7 @@ set(pallwick_component_sources
   files/file_system.cpp
   files/kept_files.cpp
   files/read_ahead.cpp
+  files/reader_count.cpp
   names/case_folding.cpp
   names/name_matching.cpp
   names/pattern_parts.cpp

@@ -2,9 +2,13 @@
 // What the read-ahead suites share: a reader that lets one caller in at a time, since the recording
 // reader keeps its log unguarded and workers call it from their own threads; a reader that throws;
 // workers that run as soon as the stage lets go of its lock, workers that run when the test says, and
-// the native pool ended within the deadline, which every wait of these suites has.
+// the native pool ended within the deadline, which every wait of these suites has. Each of these
+// pools keeps a simulated clock, which moves only when the test moves it: the stage keeps its first
+// reader count unless a test sets a pace.
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
@@ -105,6 +109,16 @@ class ThrowingReader final : public ForwardingReader {
   const std::function<void()> thrower_;
 };
 
+// Time that passes only when the test says so, from any thread.
+class SimulatedClock final : public SteadyClock {
+ public:
+  std::uint64_t NowMicroseconds() override { return now_; }
+  void Advance(std::uint64_t microseconds) { now_ += microseconds; }
+
+ private:
+  std::atomic<std::uint64_t> now_ = 0;
+};
+
 // How long a test waits for what it expects before it fails.
 inline constexpr auto kDeadline = std::chrono::seconds(10);
 
@@ -184,6 +198,8 @@ class TestThreads final : public WorkerThreads {
   }
   bool Run(std::function<void()> work) override { return threads_->Run(std::move(work)); }
   std::unique_ptr<Monitor> NewMonitor() override { return threads_->NewMonitor(); }
+  SteadyClock& Clock() override { return clock; }
+  SimulatedClock clock;
 
  private:
   std::optional<StandardThreads> threads_{std::in_place};
@@ -198,6 +214,8 @@ class EagerWorkers final : public WorkerThreads {
     return true;
   }
   std::unique_ptr<Monitor> NewMonitor() override { return std::make_unique<EagerMonitor>(*this); }
+  SteadyClock& Clock() override { return clock; }
+  SimulatedClock clock;
 
  private:
   class EagerMonitor final : public Monitor {
@@ -241,6 +259,8 @@ class HeldWorkers final : public WorkerThreads {
     return true;
   }
   std::unique_ptr<Monitor> NewMonitor() override { return threads_.NewMonitor(); }
+  SteadyClock& Clock() override { return clock; }
+  SimulatedClock clock;
   void RunAll() {
     while (!held.empty()) {
       std::function<void()> work = std::move(held.front());

@@ -44,7 +44,7 @@ class ChangingCollection final : public Collection {
 
 // One Tricks object over the in-memory tree, with or without workers to read ahead on.
 struct Subject {
-  explicit Subject(WorkerThreads* workers) : files(serial, workers, {4, 6, 40, 0}) { events.tricks = &tricks; }
+  explicit Subject(WorkerThreads* workers) : files(serial, workers, {4, 6, 40, 0, 4}) { events.tricks = &tricks; }
   MemoryReader tree;
   RecordingReader log{tree};
   SerialisedReader serial{log};

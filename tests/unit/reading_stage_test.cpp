@@ -107,35 +107,38 @@ struct HeldStage {
   ReadAhead ahead;
 };
 
-TEST(ReadingAheadStage, StartsWithOneReaderAndAddsOneEachTimeTheWalkCatchesUpToTheBound) {
-  HeldStage stage(20, 0, {3, 64, 1000, 0});
+// The walk's time for one listing with so many readers: as if each reader added read as fast again.
+std::uint64_t InParallel(std::size_t readers) { return 1000 / readers; }
+
+TEST(ReadingAheadStage, StartsWithOneReaderAndAddsOneAsThePaceRisesWithItUpToTheBound) {
+  HeldStage stage(300, 0, {3, 64, 1000, 0});
   auto& [t, workers, ahead] = stage;
   EXPECT_EQ(workers.held.size(), 1u);
   EXPECT_EQ(ahead.Held().readers_allowed, 1u);
-  // The walk reaches each directory before any reader has read it: it reads itself, and asks for one
-  // more reader each time, never more than three.
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(stage.Take(i));
+  // The walk reaches each directory before any reader has read it: it reads itself, faster with
+  // every reader added, and asks for no more than three.
+  for (int i = 0; i < 300; ++i) {
+    workers.clock.Advance(InParallel(ahead.Held().readers_allowed));
+    EXPECT_FALSE(stage.Take(i));
+  }
   EXPECT_EQ(ahead.Held().readers_allowed, 3u);
   EXPECT_EQ(workers.held.size(), 3u);
 }
 
-TEST(ReadingAheadStage, ReadersStepBackOnlyWhileHalfTheWindowWaitsForTheWalk) {
+TEST(ReadingAheadStage, ReadersStepBackWhenTheWalkDoesAsWellWithoutThem) {
   struct Case {
-    int directories;
-    std::size_t window;
-    int taken;  // after the readers ran
+    const char* name;
+    bool pace_with_readers;  // else the walk's own pace, whatever the readers
     std::size_t readers_after;
   };
-  // Three readers; the walk takes 3 listings before the readers ran and `taken` after, each leaving
-  // the rest waiting: 15, then 14 of a window of 16 (two step back); 16, then 15 of 64 (none); 8,
-  // exactly half of 16, then 7 (one); 15 down to 11 of 16 (down to one reader, and no fewer).
-  for (const Case& c : {Case{40, 16, 2, 1}, Case{20, 64, 2, 3}, Case{12, 16, 2, 2}, Case{40, 16, 5, 1}}) {
-    SCOPED_TRACE(::testing::Message() << c.directories << " directories, window " << c.window);
-    HeldStage stage(c.directories, 0, {3, c.window, 1000, 0});
-    for (int i = 0; i < 3; ++i) stage.Take(i);
-    ASSERT_EQ(stage.ahead.Held().readers_allowed, 3u);
-    stage.workers.RunAll();
-    for (int i = 3; i < 3 + c.taken; ++i) {
+  // Three readers, and every listing read before the walk asks for it: the walk is slower than its
+  // readers, and only a pace that fell without one keeps it.
+  for (const Case& c : {Case{"the walk's pace", false, 1}, Case{"the readers' pace", true, 3}}) {
+    SCOPED_TRACE(c.name);
+    HeldStage stage(500, 0, {3, 64, 1000, 0, 3});
+    for (int i = 0; i < 500; ++i) {
+      stage.workers.RunAll();
+      stage.workers.clock.Advance(c.pace_with_readers ? InParallel(stage.ahead.Held().readers_allowed) : 100);
       std::optional<Outcome<Listing>> taken = stage.Take(i);
       ASSERT_TRUE(taken && *taken);
       EXPECT_EQ(taken->value().directory, Child(i) + u"\\");
@@ -145,12 +148,12 @@ TEST(ReadingAheadStage, ReadersStepBackOnlyWhileHalfTheWindowWaitsForTheWalk) {
 }
 
 TEST(ReadingAheadStage, AReaderWhoseWorkerCannotTakeOnTheCallersIdentityGivesItsPlaceBack) {
-  HeldStage stage(20, 0, {2, 64, 1000, 0});
+  HeldStage stage(20, 0, {2, 64, 1000, 0, 2});
   auto& [t, workers, ahead] = stage;
-  ASSERT_EQ(workers.held.size(), 1u);
+  ASSERT_EQ(workers.held.size(), 2u);
   workers.LetGoAll();
   EXPECT_EQ(ahead.Held().readers_running, 0u);
-  // The walk reads its listing itself and allows a second reader: both start.
+  // The walk reads its listing itself, and both readers start again.
   EXPECT_FALSE(stage.Take(0));
   EXPECT_EQ(ahead.Held().readers_allowed, 2u);
   EXPECT_EQ(workers.held.size(), 2u);
@@ -176,25 +179,28 @@ TEST(ReadingAheadStage, AWalkThatCaughtUpWithItsReadersGetsOneMoreThoughListings
   HeldStage stage(4, 0, {3, 4, 1000, 0});
   auto& [t, workers, ahead] = stage;
   workers.RunAll();  // all four sub-directories wait: the whole window
-  // The walk reads a directory outside the plan itself; its sub-directories go first, unread.
-  t.tree.AddDirectory(u"C:\\x\\a");
-  t.tree.AddDirectory(u"C:\\x\\b");
+  // The walk reads a directory outside the plan itself; its sub-directories go first, unread, and the
+  // walk reads a window of them itself.
+  for (int i = 0; i < 48; ++i) t.tree.AddDirectory(u"C:\\x\\" + Child(i).substr(5));
   ahead.Learn(t.log.ReadListing(u"C:\\x\\", mask::kFilesAndDirectories, ShortNames::kLeftOut), mask::kFilesAndDirectories);
-  EXPECT_FALSE(ahead.Take(u"C:\\x\\a\\", mask::kFilesAndDirectories));
+  for (int i = 0; i < 48; ++i) {
+    workers.clock.Advance(1000);
+    EXPECT_FALSE(ahead.Take(u"C:\\x\\" + Child(i).substr(5) + u"\\", mask::kFilesAndDirectories));
+  }
   EXPECT_EQ(ahead.Held().readers_allowed, 2u);
 }
 
-TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightAddsAReader) {
+TEST(ReadingAheadStage, AWalkWaitingForAReadInFlightHasItsSecondReaderReadTheNext) {
   Tree t(20, 0);
   GatedReader gate(t.log);
   TestThreads threads;
   {
-    ReadAhead ahead(gate, threads, {8, 64, 1000, 0}, ShortNames::kLeftOut);
+    ReadAhead ahead(gate, threads, {8, 64, 1000, 0, 2}, ShortNames::kLeftOut);
     t.Start(ahead);
     ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
     std::optional<Outcome<Listing>> taken;
     ThreadWithinDeadline walk([&] { taken = ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
-    EXPECT_TRUE(gate.AwaitArrivals(2));  // the waiting walk has had a second reader start on the next directory
+    EXPECT_TRUE(gate.AwaitArrivals(2));  // the second reader is in the next directory's read
     gate.Open();
     walk.Join();
     ASSERT_TRUE(taken && *taken);
@@ -212,16 +218,25 @@ TEST(ReadingAheadStage, NoWorkerStartsBeforeTheWalkHasAskedForItsFirstListings) 
 }
 
 TEST(ReadingAheadStage, OneReaderJoinsAfterTheWalksFirstListingsAndMoreOnlyWhileTheWalkWaits) {
-  HeldStage stage(20, 0, {8, 64, 1000, 3});
+  HeldStage stage(400, 0, {8, 64, 1000, 3});
   auto& [t, workers, ahead] = stage;
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(stage.Take(i));  // read alone: the walk waited for no reader
   EXPECT_EQ(ahead.Held().readers_allowed, 1u);
   EXPECT_EQ(workers.held.size(), 1u);
-  EXPECT_FALSE(stage.Take(3));  // the one reader has not begun: the walk reads and waits itself
-  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
-  workers.RunAll();
-  for (int i = 4; i < 8; ++i) ASSERT_TRUE(stage.Take(i));  // there when asked for
-  EXPECT_EQ(ahead.Held().readers_allowed, 2u);
+  // Every listing there when asked for: however many windows pass, no reader joins.
+  int i = 3;
+  for (; i < 200; ++i) {
+    workers.RunAll();
+    workers.clock.Advance(200);
+    ASSERT_TRUE(stage.Take(i));
+  }
+  EXPECT_EQ(ahead.Held().readers_allowed, 1u);
+  // The readers held back, the walk reads alone and faster with each reader added.
+  for (; i < 400; ++i) {
+    workers.clock.Advance(InParallel(ahead.Held().readers_allowed));
+    (void)stage.Take(i);
+  }
+  EXPECT_GE(ahead.Held().readers_allowed, 2u);
 }
 
 TEST(ReadingAheadStage, HoldsNoMoreDirectoriesThanItsBound) {
@@ -326,12 +341,12 @@ TEST(ReadingAheadStage, ReadsInFlightCountAgainstTheEntriesThatMayBeHeld) {
   gate.LetThrough(Child(1) + u"\\");
   TestThreads threads;
   {
-    ReadAhead ahead(gate, threads, {2, 64, 8, 0}, ShortNames::kLeftOut);  // a read's share: four
+    ReadAhead ahead(gate, threads, {2, 64, 8, 0, 2}, ShortNames::kLeftOut);  // a read's share: four
     t.Start(ahead);
-    ASSERT_TRUE(gate.AwaitArrivals(1));  // the one reader is in the first sub-directory's read
+    ASSERT_TRUE(gate.AwaitArrivals(1));  // a reader is in the first sub-directory's read
     ThreadWithinDeadline walk([&] { (void)ahead.Take(Child(0) + u"\\", mask::kFilesAndDirectories); });
-    // The waiting walk adds a second reader; it reads the second sub-directory and may read no more
-    // while the first read is under way: four held, four in flight.
+    // The second reader reads the second sub-directory and may read no more while the first read is
+    // under way: four held, four in flight.
     EXPECT_TRUE(gate.AwaitArrivals(2));
     EXPECT_TRUE(Eventually([&] { return ahead.Held().readers_running == 1; }));
     EXPECT_EQ(ahead.Held().entries, 8u);
@@ -346,6 +361,7 @@ class WatchedThreads final : public WorkerThreads {
  public:
   bool Run(std::function<void()> work) override { return threads_.Run(std::move(work)); }
   std::unique_ptr<Monitor> NewMonitor() override { return std::make_unique<WatchedMonitor>(*this); }
+  SteadyClock& Clock() override { return threads_.Clock(); }
   std::function<void()> on_wait;  // on the waiting thread, with the monitor's lock held
 
  private:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -77,6 +78,26 @@ TEST(ThreadPoolTest, RunsWorkOnItsOwnThreadsAtTheSameTime) {
   pool.Close();
   EXPECT_TRUE(side_by_side) << arrived << " of " << kWorks << " works ran at once";
   EXPECT_EQ(on_caller, 0);
+}
+
+// The stage times windows of a few milliseconds with it: it must count microseconds, not the tick
+// count's steps, and never go back.
+TEST(ThreadPoolTest, ItsClockCountsMicrosecondsAndNeverGoesBack) {
+  ThreadPool pool;
+  const std::uint64_t start = pool.Clock().NowMicroseconds();
+  std::uint64_t last = start;
+  bool moved_within_a_millisecond = false;
+  for (int i = 0; i < 100000 && !moved_within_a_millisecond; ++i) {
+    const std::uint64_t now = pool.Clock().NowMicroseconds();
+    ASSERT_GE(now, last);
+    moved_within_a_millisecond = now > start && now - start < 1000;
+    last = now;
+  }
+  EXPECT_TRUE(moved_within_a_millisecond);
+  Sleep(30);
+  const std::uint64_t slept = pool.Clock().NowMicroseconds() - last;
+  EXPECT_GE(slept, 25000u);
+  EXPECT_LT(slept, 60000000u);  // a minute: not nanoseconds
 }
 
 TEST(ThreadPoolTest, CloseWaitsForNothingTheWorkHandedOverStillRunsAndTheNextRunOpensThePoolAgain) {

@@ -12,6 +12,7 @@
 #include "platform/win32/raii.h"
 
 #ifdef PALLWICK_BENCH_SWITCHES
+#include "bench/win32/counted_workers.h"
 #include "bench/win32/delayed_reader.h"
 #endif
 
@@ -178,8 +179,9 @@ namespace pallwick::automation {
 #ifdef PALLWICK_BENCH_SWITCHES
 namespace {
 // The bench build's switches, read from the environment: PALLWICK_BENCH_SEQUENTIAL=1 reads nothing
-// ahead, PALLWICK_BENCH_LISTING_DELAY_MS=N waits N ms before every directory listing. A DLL built
-// otherwise has neither.
+// ahead, PALLWICK_BENCH_LISTING_DELAY_MS=N waits N ms before every directory listing, and
+// PALLWICK_BENCH_READERS_FILE=PATH has the thread's readers counted and the count appended to that
+// file when its last object goes. A DLL built otherwise has none of them.
 DWORD BenchSetting(const wchar_t* name) {
   wchar_t text[16];
   const DWORD length = GetEnvironmentVariableW(name, text, 16);
@@ -195,7 +197,10 @@ struct ThreadFiles {
   bench::DelayedReader delayed{platform, BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS")};
   DirectoryReader& reader =
       BenchSetting(L"PALLWICK_BENCH_LISTING_DELAY_MS") ? static_cast<DirectoryReader&>(delayed) : platform;
-  WorkerThreads* workers = BenchSetting(L"PALLWICK_BENCH_SEQUENTIAL") ? nullptr : &g_read_ahead_pool;
+  bench::CountedWorkers counted{g_read_ahead_pool, L"PALLWICK_BENCH_READERS_FILE"};
+  WorkerThreads* workers = BenchSetting(L"PALLWICK_BENCH_SEQUENTIAL") ? nullptr
+                           : counted.Counting()                      ? static_cast<WorkerThreads*>(&counted)
+                                                                     : &g_read_ahead_pool;
 #else
   DirectoryReader& reader = platform;
   WorkerThreads* workers = &g_read_ahead_pool;

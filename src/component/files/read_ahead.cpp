@@ -71,7 +71,8 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
         limits(limits),
         walk_short_names(walk_short_names),
         descent(std::move(descent)),
-        monitor(workers.NewMonitor()) {}
+        monitor(workers.NewMonitor()),
+        count(workers.Clock(), ReaderCount::Tuning{.first = limits.first_readers, .most = limits.readers}) {}
 
   // What the walk will enter of `read`: nothing of a failed read.
   std::vector<Text> Entered(const Outcome<Listing>& read, std::uint16_t mask) const {
@@ -186,16 +187,12 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
     if (!StartReaders()) StopShort();
   }
 
-  // The walk waits for a listing: one more reader, once readers could have been reading, so that the
-  // listings the walk reads alone do not count.
-  void Grow() {
-    if (asked > limits.alone) readers_allowed = std::min(readers_allowed + 1, limits.readers);
-  }
-
-  // A listing was waiting for the walk: while half the window waits too, the walk is the bottleneck
-  // and one reader steps back.
-  void Shrink() {
-    if (readers_allowed > 1 && 2 * ready >= limits.directories) --readers_allowed;
+  // A listing handed to the walk, once readers could have been reading, so that the listings the walk
+  // reads alone do not count; `waited` when no reader had it ready.
+  void Delivered(bool waited) {
+    if (asked <= limits.alone) return;
+    count.Delivered(waited);
+    readers_allowed = count.Readers();
   }
 
   // A worker's read, made without the lock: the listing and what the walk will enter of it, or what
@@ -261,10 +258,11 @@ struct ReadAhead::State : std::enable_shared_from_this<ReadAhead::State> {
   const ShortNames walk_short_names;
   const WalkDescent descent;
   const std::unique_ptr<Monitor> monitor;
+  ReaderCount count;  // on the calling thread
   PlannedReads plan;  // the reads the walk is expected to ask for, in its order
   std::unordered_map<Text, std::shared_ptr<PlannedRead>> by_key;
   std::size_t asked = 0;  // listings the walk has asked for
-  std::size_t readers_allowed = 1;
+  std::size_t readers_allowed = count.Readers();
   std::size_t readers_running = 0;  // handed to the pool, not yet finished: see Running
   std::atomic<std::size_t> let_go = 0;  // turns the pool let go unrun, not yet taken from readers_running
   std::size_t reading = 0;
@@ -295,7 +293,10 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
   std::shared_ptr<PlannedRead> planned;
   try {
     auto found = state.by_key.find(KeyOf(pattern, mask));
-    if (found == state.by_key.end()) return std::nullopt;
+    if (found == state.by_key.end()) {
+      state.Delivered(false);  // the walk's own read, outside the plan
+      return std::nullopt;
+    }
     planned = found->second;
   } catch (const std::bad_alloc&) {
     state.StopShort();
@@ -305,12 +306,11 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
   std::optional<Outcome<Listing>> taken;
   std::exception_ptr thrown;
   bool short_of_memory = false;  // stops reading ahead once the awaited read is in
+  const bool waited = planned->phase != PlannedRead::Phase::Read;
   switch (planned->phase) {
     case PlannedRead::Phase::Planned:  // the walk has caught up with the readers: it reads itself
-      state.Grow();
       break;
     case PlannedRead::Phase::Reading:
-      state.Grow();
       short_of_memory = !state.StartReaders();
       while (planned->phase == PlannedRead::Phase::Reading) state.monitor->Wait(held);
       [[fallthrough]];
@@ -320,7 +320,7 @@ std::optional<Outcome<Listing>> ReadAhead::Take(const Text& pattern, std::uint16
       break;
   }
   state.Drop(planned);
-  if (taken || thrown) state.Shrink();
+  state.Delivered(waited);
   if (short_of_memory || !state.StartReaders()) state.StopShort();
   if (thrown) return FailureOf(std::move(thrown));
   return taken;

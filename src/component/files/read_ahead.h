@@ -5,8 +5,10 @@
 // ones, so that a listing is often there when asked for. Workers call only the reader and the walk's
 // choice of sub-directories; everything else stays on the calling thread.
 //
-// It adapts: one reader reads ahead at first, and one more joins each time the walk has to wait for a
-// listing, up to a bound; readers step back while listings wait for the walk. It is bounded: at most
+// It adapts by the pace it achieves (reader_count.h): it starts with one reader and adds one only
+// while the listings handed to the walk come faster for it, timed by the workers' clock, and gives one
+// back when the walk does as well without; a platform that reads one directory at a time settles at
+// one or two, one that reads in parallel at as many as pay, up to a bound. It is bounded: at most
 // so many directories, and so many entries, are held ahead of the walk or being read, each read
 // within its share of the entries (a larger listing is left to the walk); stopping frees them.
 // Memory running out while it plans on the calling thread only ends reading ahead: from then on every
@@ -19,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "component/files/reader_count.h"
 #include "component/ports/directory_reader.h"
 #include "component/ports/worker_threads.h"
 
@@ -48,6 +51,7 @@ class ReadAhead {
     // Listings the walk asks for before any worker starts: a walk of a few directories is over
     // sooner than a worker would begin.
     std::size_t alone = 8;
+    std::size_t first_readers = 1;  // before the pace has been measured
   };
   // What the stage holds and runs at the moment.
   struct Holding {

@@ -1,10 +1,13 @@
 #pragma once
-// The port to the threads a listing may read on: a pool that runs work on one of its threads, and
-// the lock and wake-up that work shares with the calling thread. The core starts no thread itself and
-// takes its synchronisation from here, since not every runtime it is built with has the standard's.
+// The port to the threads a listing may read on: a pool that runs work on one of its threads, the
+// lock and wake-up that work shares with the calling thread, and the clock its pace is measured by.
+// The core starts no thread itself and takes its synchronisation and its time from here, since not
+// every runtime it is built with has the standard's.
 
 #include <functional>
 #include <memory>
+
+#include "component/ports/steady_clock.h"
 
 namespace pallwick {
 
@@ -73,6 +76,8 @@ class WorkerThreads {
   // destroyed without running, so what it holds says so as it goes.
   virtual bool Run(std::function<void()> work) = 0;
   virtual std::unique_ptr<Monitor> NewMonitor() = 0;
+  // Read on the calling thread only.
+  virtual SteadyClock& Clock() = 0;
 
  protected:
   // Never deleted through the port, so that a pool can live in static storage without a destructor.

@@ -1,8 +1,11 @@
 #pragma once
 // The worker threads on the C++ standard library's threads, for native builds: a pool that grows by
-// one thread whenever work arrives and none is idle, and joins its threads when it goes.
+// one thread whenever work arrives and none is idle, and joins its threads when it goes; its clock is
+// the standard's steady clock.
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -26,9 +29,21 @@ class StandardThreads final : public WorkerThreads {
   // False, and the work let go unrun, when the pool is closing or has no memory or thread for it.
   bool Run(std::function<void()> work) override;
   std::unique_ptr<Monitor> NewMonitor() override;
+  SteadyClock& Clock() override { return clock_; }
 
  private:
+  class StandardClock final : public SteadyClock {
+   public:
+    std::uint64_t NowMicroseconds() override {
+      return static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+              .count());
+    }
+  };
+
   void Serve();
+
+  StandardClock clock_;
 
   std::mutex lock_;
   std::condition_variable wake_;
