@@ -66,11 +66,13 @@ class KeptChanges final : public changes::ChangeSink {
 class HandedIdentities final : public changes::IdentitySource {
  public:
   std::optional<FileIdentity> IdentityOf(const scan::Entry& entry) override {
+    ++reads;
     const auto found = ids.find(entry.path);
     if (found == ids.end()) return std::nullopt;
     return found->second;
   }
   std::map<Text, FileIdentity> ids;
+  int reads = 0;
 };
 
 // Listings of the directories named fail with 70, as a directory without the right to list it does.
