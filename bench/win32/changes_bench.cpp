@@ -102,7 +102,8 @@ struct Churn {
 
 Churn Change(const std::vector<std::wstring>& files, long per_mille) {
   Churn churn;
-  const std::size_t step = per_mille > 0 ? 1000 / static_cast<std::size_t>(per_mille) : files.size() + 1;
+  if (per_mille <= 0) return churn;
+  const std::size_t step = 1000 / static_cast<std::size_t>(per_mille);
   for (std::size_t i = 0, kind = 0; i < files.size(); i += step, ++kind) {
     const std::wstring& path = files[i];
     switch (kind % 4) {
