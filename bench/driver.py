@@ -117,6 +117,13 @@ EXPECTED = {
     ("million", "Scan Find"): str(MILLION_DIRS * MILLION_FILES),
     ("deep", "Scan WriteCsv"): str(DEEP_DIRS * DEEP_FILES),
 }
+# What changed since last time: a snapshot holds the entries Find reports; an unchanged tree has no
+# changes; one change in every hundred files (CHURN_PER_MILLE), each a single change.
+CHURN_PER_MILLE = 10
+for _tree, _files in (("deep", DEEP_DIRS * DEEP_FILES), ("million", MILLION_DIRS * MILLION_FILES)):
+    EXPECTED[(_tree, "Scan WriteSnapshot")] = str(_files)
+    EXPECTED[(_tree, "Scan Changes")] = "0"
+    EXPECTED[(_tree, "Scan Changes 1%")] = str(-(-_files * CHURN_PER_MILLE // 1000))
 
 
 # --- reading ahead against the raw walk split over plain threads ----------------------------------
@@ -412,6 +419,16 @@ def make_jobs(arch, programs, bench_dir, drive_root, trees, baseline=None):
     if "deep" in trees:
         jobs.append(Job(arch, "deep", "Scan WriteCsv", "C++",
                         [loader, dispatch, "csv", tree_path("deep"), f"C:\\bench\\deep-{arch}.csv"]))
+    # What changed since last time, beside For Each over Find of the same tree.
+    changes = str(programs / "changes_bench.exe")
+    for tree in ("deep", "million"):
+        if tree not in trees:
+            continue
+        snapshot = f"C:\\bench\\{tree}-{arch}.pws"
+        jobs.append(Job(arch, tree, "Scan WriteSnapshot", "C++", [loader, changes, "snapshot", tree_path(tree), snapshot]))
+        jobs.append(Job(arch, tree, "Scan Changes", "C++", [loader, changes, "changes", tree_path(tree), snapshot, "0"]))
+        jobs.append(Job(arch, tree, "Scan Changes 1%", "C++",
+                        [loader, changes, "changes", tree_path(tree), snapshot, str(CHURN_PER_MILLE)]))
     if "collections" in trees:
         for entries in (100_000, 1_000_000):
             jobs.append(Job(arch, "collections", str(entries), "C++", [loader, dispatch, "collections", str(entries)]))
@@ -431,7 +448,10 @@ LABELS = {"raw": "raw FindFirstFileExW walk (floor)", "raw1": "raw one-level lis
           "rawfacts": "raw walk reading each file's path, size and local date (floor of a scan)",
           "fsofacts": "FileSystemObject walk reading Size and DateLastModified",
           "Scan Find": "Scan: For Each over Find reading Path, Size, Modified, from C++",
-          "Scan WriteCsv": "Scan: WriteCsv, from C++"}
+          "Scan WriteCsv": "Scan: WriteCsv, from C++",
+          "Scan WriteSnapshot": "Scan: WriteSnapshot, from C++",
+          "Scan Changes": "Scan: Changes of an unchanged tree and For Each over them, from C++",
+          "Scan Changes 1%": "Scan: Changes with 1% of the files changed, added, removed, moved, from C++"}
 TARGETS = {  # (tree, contender): most times the raw walk, as shipped (reading ahead)
     ("deep", "DirScanRecursive"): 0.75,
     ("deep", "FileScanRecursive *.*"): 0.75,
@@ -452,6 +472,10 @@ RELATIVE_TARGETS = {
     ("million", "Scan Find"): [("rawfacts", "C++", 1.3)],
     ("deep", "Scan WriteCsv"): [("rawfacts", "C++", 1.5)],
 }
+for _tree in ("deep", "million"):
+    RELATIVE_TARGETS[(_tree, "Scan WriteSnapshot")] = [("Scan Find", "C++", 1.2)]
+    RELATIVE_TARGETS[(_tree, "Scan Changes")] = [("Scan Find", "C++", 1.25)]
+    RELATIVE_TARGETS[(_tree, "Scan Changes 1%")] = [("Scan Find", "C++", 1.25)]
 COLLECTION_STEPS = [("add", "DirList.Add keyed paths", "added", lambda n: n),
                     ("foreach", "For Each over DirList", "enumerated", lambda n: n),
                     ("remove", "RemoveFromDirList (half match)", "kept", lambda n: n // 2),
@@ -467,6 +491,28 @@ MEMORY_ROWS = [("deep", "FileScanRecursive *.*", "VBScript", "cscript peak", "Vm
                ("million", "FileScanRecursive *.*", "C++", "C++ client peak", "PeakWorkingSetSize"),
                ("million", "Scan Find", "C++", "C++ client peak", "PeakWorkingSetSize")]
 SCAN_MEMORY_TARGET_MIB = 16  # growth over an idle Scan object while Find of "million" is enumerated
+SNAPSHOT_BYTES_TARGET = 40  # bytes of a snapshot per entry
+
+
+def changes_rows(by_key, arch, width):
+    """The snapshot's bytes per entry, and the growth over an idle Scan object while Changes runs."""
+    blank = [("", "", "")] * (width - 1)
+    rows = []
+    for tree in ("deep", "million"):
+        snapshot = by_key.get((arch, tree, "Scan WriteSnapshot", "C++", False, ""))
+        if snapshot and snapshot.samples:
+            per_entry = statistics.median(int(s["bytes"]) / int(s["result"]) for s in snapshot.samples)
+            rows.append((arch, f"size: snapshot of {tree}", [(f"{per_entry:.1f} B per entry", "", "")] + blank,
+                         f"<= {SNAPSHOT_BYTES_TARGET} B per entry", verdict_of([per_entry <= SNAPSHOT_BYTES_TARGET])))
+        for contender in ("Scan Changes", "Scan Changes 1%"):
+            job = by_key.get((arch, tree, contender, "C++", False, ""))
+            if not job or not job.samples:
+                continue
+            grown = statistics.median(int(s["peak"]) - int(s["peak_idle"]) for s in job.samples)
+            rows.append((arch, f"memory: C++ client peak during {tree} {contender} (PeakWorkingSetSize)",
+                         [(f"+{grown / MIB:.1f} MiB", "", "")] + blank, f"<= +{SCAN_MEMORY_TARGET_MIB} MiB",
+                         verdict_of([grown <= SCAN_MEMORY_TARGET_MIB * MIB])))
+    return rows
 
 
 def figure(job, name="seconds"):
@@ -596,6 +642,7 @@ def build_rows(jobs, arches, modes):
                 rows.append((arch, f"memory: C++ client peak during {tree} {contender}, {label} (PeakWorkingSetSize)",
                              cells + [blank] * (len(modes) - 1), f"<= +{READ_AHEAD_MEMORY_TARGET_MIB} MiB over sequential",
                              verdict_of([grown - grown_sequential <= READ_AHEAD_MEMORY_TARGET_MIB * MIB])))
+        rows += changes_rows(by_key, arch, len(modes))
     return rows
 
 

@@ -19,7 +19,7 @@ ensure_prefix
 for arch in x86 x64; do
   echo "== building $arch"
   dir=$(configure_preset "bench-$arch")
-  cmake --build "$dir" --target Pallwick raw_walk dispatch_bench list_memory -j 6 >"$dir/bench-build.log" 2>&1 ||
+  cmake --build "$dir" --target Pallwick raw_walk dispatch_bench list_memory changes_bench -j 6 >"$dir/bench-build.log" 2>&1 ||
     { cat "$dir/bench-build.log"; exit 1; }
 
   dll="$dir/src/automation/Pallwick.dll"

@@ -378,6 +378,8 @@ const std::vector<Member> kChangeResultsMembers = {
     Reading(Declared(&IChangeResults::get_Failures), scan_dispid::kChangeFailures, L"Failures", Type::DispatchRef),
     Reading(Declared(&IChangeResults::get_Cancelled), scan_dispid::kChangesCancelled, L"Cancelled", Type::BoolRef),
     Reading(Declared(&IChangeResults::get_Finished), scan_dispid::kChangesFinished, L"Finished", Type::BoolRef),
+    {Declared(&IChangeResults::WriteCsv), scan_dispid::kChangesWriteCsv, kMethod, L"WriteCsv",
+     {{L"Path", Type::VariantRef, kIn}, {nullptr, Type::DoubleRef, kResult}}},
 };
 
 const std::vector<Member> kTreeResultsMembers = {

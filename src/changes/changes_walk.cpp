@@ -91,7 +91,8 @@ class InWalkOrder {
  public:
   InWalkOrder(const DirectoryReader& folding, const Text& prefix) : folding_(folding), prefix_(prefix) {}
 
-  Outcome<SnapshotEntry> Next(const scan::Entry& entry, IdentitySource& identities) {
+  // With `identities`, the entry's ID is read; without, it has none yet.
+  Outcome<SnapshotEntry> Next(const scan::Entry& entry, IdentitySource* identities) {
     if (!entry.path.starts_with(prefix_) || entry.path.size() == prefix_.size())
       return Failure(failure::kInvalidArgument, entry.path);
     Text path = entry.path.substr(prefix_.size());
@@ -99,13 +100,24 @@ class InWalkOrder {
       return Failure(failure::kInvalidArgument, entry.path);
     previous_ = path;
     return SnapshotEntry{std::move(path), entry.is_directory, entry.size, TicksOf(entry.modified), entry.attributes,
-                         identities.IdentityOf(entry)};
+                         identities ? identities->IdentityOf(entry) : std::nullopt};
   }
 
  private:
   const DirectoryReader& folding_;
   const Text& prefix_;
   Text previous_;
+};
+
+// The ID of one entry the walk reported, read from the identity source when the comparison asks.
+class EntryIdentity final : public PendingIdentity {
+ public:
+  EntryIdentity(IdentitySource& identities, const scan::Entry& entry) : identities_(identities), entry_(entry) {}
+  std::optional<FileIdentity> Read() override { return identities_.IdentityOf(entry_); }
+
+ private:
+  IdentitySource& identities_;
+  const scan::Entry& entry_;
 };
 
 // Why a walk did not reach its end, if it did not: what stopped it, or else a cancel.
@@ -126,7 +138,7 @@ Outcome<std::int64_t> Write(const WalkPorts& ports, const SnapshotHeader& header
   if (Status begun = writer.Begin(header); !begun) return begun.error();
   InWalkOrder order(ports.reader, prefix);
   while (std::optional<scan::Entry> entry = walk.Next()) {
-    Outcome<SnapshotEntry> now = order.Next(*entry, ports.identities);
+    Outcome<SnapshotEntry> now = order.Next(*entry, &ports.identities);
     if (!now) return now.error();
     if (Status added = writer.Add(now.value()); !added) return added.error();
   }
@@ -158,9 +170,10 @@ Outcome<ComparisonDone> Compare(const WalkPorts& ports, InputFile& snapshot, con
     walk.PassOver(*ports.passed_over);
   InWalkOrder order(ports.reader, prefix);
   while (std::optional<scan::Entry> entry = walk.Next()) {
-    Outcome<SnapshotEntry> now = order.Next(*entry, ports.identities);
+    Outcome<SnapshotEntry> now = order.Next(*entry, nullptr);
     if (!now) return now.error();
-    if (Status compared = difference.Walked(now.value()); !compared) return compared.error();
+    EntryIdentity identity(ports.identities, *entry);
+    if (Status compared = difference.Walked(std::move(now).value(), &identity); !compared) return compared.error();
   }
   if (std::optional<ErrorRecord> unfinished = Unfinished(walk, u"The comparison was cancelled")) return *unfinished;
   if (Status finished = difference.Finish(); !finished) return finished.error();

@@ -86,7 +86,7 @@ Status Difference::Tell(ChangeKind kind, const SnapshotEntry& now, const Snapsho
                              before.modified, now.attributes, before.attributes});
 }
 
-Status Difference::Walked(const SnapshotEntry& now) {
+Status Difference::Walked(SnapshotEntry now, PendingIdentity* pending) {
   last_now_ = now.path;
   if (Status passed = PassBefore(&now); !passed) return passed;
   const bool matched = before_loaded_ && ComparePaths(next_before_.path, now.path, folding_) == 0 &&
@@ -94,10 +94,13 @@ Status Difference::Walked(const SnapshotEntry& now) {
   if (matched) {
     before_loaded_ = false;
     last_passed_before_ = next_before_.path;
+    const bool renamed = NameOf(next_before_.path) != NameOf(now.path);  // in letter case only
+    const bool modified = !renamed && !SameFacts(now, next_before_);
+    if (pending) now.id = renamed || modified ? pending->Read() : next_before_.id;
     Status told = Succeeded();
-    if (NameOf(next_before_.path) != NameOf(now.path)) {
-      told = Tell(ChangeKind::kMoved, now, next_before_);  // renamed in letter case only
-    } else if (!SameFacts(now, next_before_)) {
+    if (renamed) {
+      told = Tell(ChangeKind::kMoved, now, next_before_);
+    } else if (modified) {
       told = Tell(ChangeKind::kModified, now, next_before_);
     }
     if (!told) return told;
@@ -105,6 +108,7 @@ Status Difference::Walked(const SnapshotEntry& now) {
     if (before_loaded_ && ComparePaths(next_before_.path, now.path, folding_) == 0) {
       if (Status passed = PassUnmatched(); !passed) return passed;  // a file that became a directory, or back
     }
+    if (pending) now.id = pending->Read();
     added_.push_back(now);
   }
   return replacement_ ? replacement_->Add(now) : Succeeded();

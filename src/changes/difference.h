@@ -11,6 +11,7 @@
 // incomplete (replacement_complete() is false: it must not be put in place), and its missing entries
 // are not told as removed either.
 
+#include <optional>
 #include <vector>
 
 #include "changes/change.h"
@@ -18,6 +19,17 @@
 #include "changes/snapshot_writer.h"
 
 namespace pallwick::changes {
+
+// The file ID of the entry the walk reported last, read only when the comparison needs it: an entry
+// the snapshot holds at its path with the same facts keeps the snapshot's ID, so that an unchanged
+// entry costs no read of its ID; an added or a changed one has its own read.
+class PendingIdentity {
+ public:
+  virtual std::optional<FileIdentity> Read() = 0;
+
+ protected:
+  ~PendingIdentity() = default;
+};
 
 class Difference {
  public:
@@ -27,8 +39,9 @@ class Difference {
              SnapshotWriter* replacement);
 
   // Each entry the walk reports, path below the root, each after the one before in the order of
-  // ComparePaths (the operations in changes_walk.h make sure of it).
-  Status Walked(const SnapshotEntry& now);
+  // ComparePaths (the operations in changes_walk.h make sure of it). With `pending`, its ID is read
+  // from there where needed and what `now` holds as its ID is not used.
+  Status Walked(SnapshotEntry now, PendingIdentity* pending = nullptr);
   // A path below the root the walk could not read, when the walk raises it.
   void Unreadable(const Text& path);
   // The walk reached its end: what is left of the snapshot is gone, the moves are paired, and the

@@ -2,6 +2,7 @@
 # snapshot and a walk share, the streaming difference with its moves, and the two operations over a
 # Scan walk. Portable code over the core's ports and the scan.
 set(pallwick_changes_sources
+  changes_csv.cpp
   changes_walk.cpp
   crc32c.cpp
   difference.cpp

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "component/base/failures.h"
+#include "scan/csv_rows.h"
 #include "scan/csv_text.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::scan {
 
 namespace {
-constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::int32_t kUserInterrupt = 18;
 
 std::string WholeBytes(double bytes) { return std::to_string(static_cast<std::uint64_t>(bytes)); }
@@ -41,21 +41,19 @@ void AppendRow(std::string& out, const Entry& entry, bool directory_totals, Text
 
 Outcome<std::int64_t> Export(Walk& walk, bool directory_totals, TextFields form, OutputFile& file) {
   walk.PassOver(file);
-  std::string block = "\xEF\xBB\xBFPath,Name,Kind,Size,Modified,Attributes,Depth";
-  block += directory_totals ? ",TotalFiles,TotalDirectories,TotalBytes\r\n" : "\r\n";
+  const std::string header = std::string("Path,Name,Kind,Size,Modified,Attributes,Depth") +
+                             (directory_totals ? ",TotalFiles,TotalDirectories,TotalBytes" : "");
+  CsvRows out(file, header);
   std::int64_t rows = 0;
   while (std::optional<Entry> entry = walk.Next()) {
-    AppendRow(block, *entry, directory_totals, form);
+    AppendRow(out.row(), *entry, directory_totals, form);
     ++rows;
-    if (block.size() < kBlockBytes) continue;
-    if (Status written = file.Write(block); !written) return written.error();
-    block.clear();
+    if (Status written = out.RowEnded(); !written) return written.error();
   }
   const Summary& found = walk.Found();
   if (found.cancelled) return ErrorRecord{kUserInterrupt, u"The export was cancelled", Text(kErrorSource)};
   if (found.stopped_by) return *found.stopped_by;
-  if (Status written = file.Write(block); !written) return written.error();
-  if (Status committed = file.Commit(); !committed) return committed.error();
+  if (Status committed = out.Commit(); !committed) return committed.error();
   return rows;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 # over the core's ports.
 set(pallwick_scan_sources
   csv_export.cpp
+  csv_rows.cpp
   csv_text.cpp
   name_patterns.cpp
   scan_descent.cpp

@@ -229,6 +229,34 @@ run clean-files-older-than.vbs 'C:\' 1 /yes
 expect "clean-files-older-than refuses a volume's root" 2 "^Refused: "
 run clean-files-older-than.vbs '/?'
 expect "clean-files-older-than prints its usage" 2 "^Usage: cscript //nologo clean-files-older-than\.vbs DIR DAYS"
+# what-changed-since-yesterday.vbs: a first run, a day's changes, a run with none, a refused snapshot.
+day=$work/day
+mkdir -p "$day/old"
+bytes "$day/keep.txt" 3; bytes "$day/edit.txt" 4; bytes "$day/gone.txt" 5; bytes "$day/old/r.txt" 6
+D=$(win "$day") S=$(win "$work/out/day.pws") R=$(win "$work/out/today.csv")
+D_re=${D//\\/\\\\}
+run what-changed-since-yesterday.vbs "$D" "$S" "$R"
+expect "what-changed's first run writes the snapshot" 0 "^First run: 5 entries of $D_re in "
+holds "what-changed's first run wrote no CSV" test ! -e "$work/out/today.csv"
+bytes "$day/new.txt" 1; rm "$day/gone.txt"; bytes "$day/edit.txt" 9; mv "$day/old" "$day/new"
+run what-changed-since-yesterday.vbs "$D" "$S" "$R"
+expect "what-changed reports the day's changes" 0 \
+  "^4 change\(s\): 1 added, 1 removed, 1 modified, 1 moved; written to "
+holds "what-changed wrote a row per change under its header" \
+  test "$(head -1 "$work/out/today.csv" | tr -d '\r')" = $'\xEF\xBB\xBFKind,Path,OldPath,Size,OldSize,Modified,OldModified' -a \
+  "$(wc -l <"$work/out/today.csv")" -eq 5
+holds "what-changed told the move with both paths" \
+  grep -q "^moved,$D_re\\\\new,$D_re\\\\old,0,0," "$work/out/today.csv"
+run what-changed-since-yesterday.vbs "$D" "$S" "$R"
+expect "what-changed after an update finds nothing new" 0 "^0 change\(s\): 0 added, 0 removed, 0 modified, 0 moved"
+cp "$work/out/today.csv" "$work/out/kept.csv"
+printf 'not a snapshot' >"$work/out/day.pws"
+run what-changed-since-yesterday.vbs "$D" "$S" "$R"
+expect "what-changed refuses a file that is no snapshot" 1 "^Not compared \(13 Type mismatch: "
+holds "what-changed left the file and the CSV as they were" \
+  test "$(cat "$work/out/day.pws")" = 'not a snapshot' -a -z "$(cmp "$work/out/today.csv" "$work/out/kept.csv")"
+run what-changed-since-yesterday.vbs '/?'
+expect "what-changed prints its usage" 2 "^Usage: cscript //nologo what-changed-since-yesterday\.vbs DIR SNAPSHOT OUT\.csv"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -225,6 +225,28 @@ TEST_F(ChangesDifferenceTest, AModificationCarriesBothSidesFacts) {
   EXPECT_EQ(c.old_attributes, attribute::kArchive);
 }
 
+// An ID is one more read of the file system per entry: a comparison reads the IDs of what was added
+// or changed, and an entry as the snapshot held it keeps the snapshot's ID, in its replacement too.
+TEST_F(ChangesDifferenceTest, AComparisonReadsTheIdsOfWhatWasAddedOrChangedOnly) {
+  SmallTree();
+  const std::string snapshot = rig.Snapshot();
+  rig.identities.reads = 0;
+  ChangesRig::Compared unchanged = rig.Compare(snapshot, true);
+  ASSERT_TRUE(unchanged.done.ok());
+  EXPECT_THAT(unchanged.changes, IsEmpty());
+  EXPECT_EQ(rig.identities.reads, 0);
+  EXPECT_EQ(unchanged.replacement, snapshot);
+
+  File(u"e.txt", 50, 501, 7);
+  File(u"Sub\new.txt", 1, 600, 8);
+  rig.identities.reads = 0;
+  ChangesRig::Compared changed = rig.Compare(snapshot, true);
+  ASSERT_TRUE(changed.done.ok());
+  EXPECT_THAT(Described(changed.changes), UnorderedElementsAre("modified e.txt", "added Sub\new.txt"));
+  EXPECT_EQ(rig.identities.reads, 2);
+  EXPECT_EQ(changed.replacement, rig.Snapshot());
+}
+
 TEST_F(ChangesDifferenceTest, ARenamedFileIsOneMove) {
   SmallTree();
   EXPECT_THAT(ChangesAfter([&] {

@@ -19,6 +19,7 @@ namespace pallwick::testing {
 class MemoryOutput final : public scan::OutputFile {
  public:
   Status Write(std::string_view bytes) override {
+    if (writes_left && (*writes_left)-- == 0) return Failure(failure::kDiskFull);
     written += bytes;
     return Succeeded();
   }
@@ -32,6 +33,7 @@ class MemoryOutput final : public scan::OutputFile {
   std::string written;
   std::optional<std::string> committed;
   int commits = 0;
+  std::optional<int> writes_left;  // when set, the writes after that many fail (61)
 };
 
 // Bytes read back a few at a time, as a file may give them.
@@ -64,11 +66,13 @@ class KeptChanges final : public changes::ChangeSink {
 class HandedIdentities final : public changes::IdentitySource {
  public:
   std::optional<FileIdentity> IdentityOf(const scan::Entry& entry) override {
+    ++reads;
     const auto found = ids.find(entry.path);
     if (found == ids.end()) return std::nullopt;
     return found->second;
   }
   std::map<Text, FileIdentity> ids;
+  int reads = 0;
 };
 
 // Listings of the directories named fail with 70, as a directory without the right to list it does.

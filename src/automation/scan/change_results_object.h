@@ -13,6 +13,7 @@
 #include "com/com_object.h"
 #include "com/dual.h"
 #include "identity/guids.h"
+#include "scan/csv_text.h"
 #include "scan/scan_walk.h"
 
 namespace pallwick::automation {
@@ -33,6 +34,8 @@ class ChangeResultsObject final
   HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) override;
   HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) override;
   HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) override;
+  // In change_results_csv.cpp.
+  HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* path, double* result) override;
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID iid) override;
 
   ScanObject& scan() { return *scan_.Get(); }
@@ -42,6 +45,8 @@ class ChangeResultsObject final
   void Failed(const scan::Failure& failure);
   void Complete(std::vector<changes::Change> told);
   void Cancelled() { cancelled_ = true; }
+  // How WriteCsv writes the paths: as the Scan's RawCsv was when it made these results.
+  void WritesCsvAs(scan::TextFields form) { csv_fields_ = form; }
 
  private:
   ~ChangeResultsObject() override = default;
@@ -54,6 +59,7 @@ class ChangeResultsObject final
   Microsoft::WRL::ComPtr<CollectionObject> failures_;
   bool cancelled_ = false;
   bool finished_ = false;
+  scan::TextFields csv_fields_ = scan::TextFields::kGuarded;
 };
 
 }  // namespace pallwick::automation

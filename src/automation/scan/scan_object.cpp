@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "automation/scan/change_results_object.h"
+#include "automation/scan/path_argument.h"
 #include "automation/scan/scan_results_object.h"
 #include "automation/scan/scan_run.h"
 #include "automation/scan/snapshot_file.h"
@@ -35,17 +36,6 @@ HRESULT Dereferenced(const VARIANT* value, win32::Variant& copy) {
   if (!value) return E_POINTER;
   if (HRESULT hr = com::CheckVariant(*value); FAILED(hr)) return hr;
   return VariantCopyInd(copy.get(), const_cast<VARIANT*>(value));
-}
-
-// A path argument as text: Null has none (94), an embedded NUL would make the platform act on another
-// path (52).
-Outcome<Text> PathOf(VARIANT* argument) {
-  Value value;
-  if (!argument || FAILED(com::ValueOfVariant(*argument, value))) return Failure(failure::kTypeMismatch);
-  auto text = TextOf(value);
-  if (!text) return text;
-  if (text.value().find(u'\0') != Text::npos) return Failure(failure::kBadFileName);
-  return text;
 }
 
 // What the core answers for a walk the client cancelled.
@@ -282,6 +272,7 @@ HRESULT ScanObject::Changes(VARIANT* path, VARIANT* replace, IDispatch** result)
     auto replacing = ReplaceOf(replace);
     if (!replacing) return com::ReportFailure(replacing.error());
     auto results = ChangeResultsObject::New(this);
+    results->WritesCsvAs(settings_.raw_csv ? scan::TextFields::kRaw : scan::TextFields::kGuarded);
     const auto fail = [&](const ErrorRecord& failure) {
       if (failure.number == kCancelledWalk) results->Cancelled();
       Record(failure);

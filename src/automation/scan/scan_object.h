@@ -118,6 +118,8 @@ class ScanObject final
    private:
     ScanObject& scan_;
   };
+  // A failure of this object's or its results' calls, in the error properties.
+  void Record(const ErrorRecord& failure);
 
  private:
   friend class WithErrorProperties<IScan, ScanObject>;
@@ -129,7 +131,6 @@ class ScanObject final
   }
   // Assigns one setting: `assign` sees the client's value itself, never a reference to it.
   HRESULT Put(VARIANT* value, Status (*assign)(ScanSettings&, const VARIANT&));
-  void Record(const ErrorRecord& failure);
   // Runs `body` with the ports of a walk of "what changed", which Cancel reaches while it runs.
   template <class Body>
   void WithPorts(scan::Events& events, scan::OwnFiles* passed_over, Body&& body);

@@ -164,6 +164,7 @@ inline constexpr DISPID kMoved = 4;
 inline constexpr DISPID kChangeFailures = 5;
 inline constexpr DISPID kChangesCancelled = 6;
 inline constexpr DISPID kChangesFinished = 7;
+inline constexpr DISPID kChangesWriteCsv = 8;
 
 // _Change: Path is the default member, as an entry's is.
 inline constexpr DISPID kChangeKind = 1;
@@ -308,6 +309,7 @@ struct IChangeResults : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* path, double* result) = 0;
 };
 
 // _TreeResults: what one copy, move or delete of a tree did (or would have done), and how it ended.

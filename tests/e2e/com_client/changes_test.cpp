@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scan_calls.h"
+#include "changes_calls.h"
 #include "support/temp_tree.h"
 
 namespace e2e {
@@ -16,108 +16,6 @@ namespace {
 
 using pallwick::Text;
 using Tree = pallwick::win32::testing::TempTree;
-
-std::wstring Wide(const Text& text) { return std::wstring(text.begin(), text.end()); }
-
-double WriteSnapshot(IScanLayout* scan, const Text& root, const Text& path) {
-  Variant from(root), to(path);
-  double rows = -1;
-  EXPECT_EQ(S_OK, scan->WriteSnapshot(from.get(), to.get(), &rows));
-  return rows;
-}
-
-ComPtr<IChangeResultsLayout> Changes(IScanLayout* scan, const Text& path, std::optional<bool> replace = {}) {
-  Variant snapshot(path);
-  Variant flag = replace ? Boolean(*replace) : Variant();
-  if (!replace) {
-    V_VT(flag.get()) = VT_ERROR;
-    V_ERROR(flag.get()) = DISP_E_PARAMNOTFOUND;
-  }
-  ComPtr<IDispatch> results;
-  EXPECT_EQ(S_OK, scan->Changes(snapshot.get(), flag.get(), &results));
-  return results ? As<IChangeResultsLayout>(results.Get(), kIidChangeResults) : nullptr;
-}
-
-struct Told {
-  std::wstring kind, path, old_path;
-  bool is_directory = false;
-  double size = 0, old_size = 0;
-  DATE modified = 0, old_modified = 0;
-};
-
-std::vector<Told> All(IChangeResultsLayout* results) {
-  ComPtr<IUnknown> unknown;
-  EXPECT_EQ(S_OK, results->NewEnum(&unknown));
-  auto changes = As<IEnumVARIANT>(unknown.Get(), IID_IEnumVARIANT);
-  std::vector<Told> all;
-  for (;;) {
-    Variant element;
-    ULONG fetched = 0;
-    if (changes->Next(1, element.out(), &fetched) != S_OK || fetched != 1) break;
-    auto change = As<IChangeLayout>(element.value().pdispVal, kIidChange);
-    Told told;
-    Bstr kind, path, old_path;
-    VARIANT_BOOL directory = VARIANT_FALSE;
-    EXPECT_EQ(S_OK, change->get_Kind(kind.out()));
-    EXPECT_EQ(S_OK, change->get_Path(path.out()));
-    EXPECT_EQ(S_OK, change->get_OldPath(old_path.out()));
-    EXPECT_EQ(S_OK, change->get_IsDirectory(&directory));
-    EXPECT_EQ(S_OK, change->get_Size(&told.size));
-    EXPECT_EQ(S_OK, change->get_OldSize(&told.old_size));
-    EXPECT_EQ(S_OK, change->get_Modified(&told.modified));
-    EXPECT_EQ(S_OK, change->get_OldModified(&told.old_modified));
-    told.kind = TextOf(kind);
-    told.path = TextOf(path);
-    told.old_path = TextOf(old_path);
-    told.is_directory = directory == VARIANT_TRUE;
-    all.push_back(std::move(told));
-  }
-  return all;
-}
-
-double Count(HRESULT (STDMETHODCALLTYPE IChangeResultsLayout::*get)(double*), IChangeResultsLayout* results) {
-  double value = -1;
-  EXPECT_EQ(S_OK, (results->*get)(&value));
-  return value;
-}
-
-bool Flag(HRESULT (STDMETHODCALLTYPE IChangeResultsLayout::*get)(VARIANT_BOOL*), IChangeResultsLayout* results) {
-  VARIANT_BOOL value = 7;
-  EXPECT_EQ(S_OK, (results->*get)(&value));
-  return value == VARIANT_TRUE;
-}
-
-short ErrorNum(IScanLayout* scan) {
-  short number = -1;
-  EXPECT_EQ(S_OK, scan->get_ErrorNum(&number));
-  return number;
-}
-
-// The file's last-write time a day earlier, its size and content as they were.
-void SetTimeBack(const Text& path) {
-  HANDLE file = CreateFileW(Wide(path).c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, file);
-  FILETIME written;
-  ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
-  ULARGE_INTEGER ticks{{written.dwLowDateTime, written.dwHighDateTime}};
-  ticks.QuadPart -= 864000000000ull;
-  written = {ticks.LowPart, ticks.HighPart};
-  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written));
-  CloseHandle(file);
-}
-
-// A Scan whose entries are files and directories, so that a directory is a change of its own.
-ComPtr<IScanLayout> NewChangesScan() {
-  auto scan = NewScan();
-  EXPECT_EQ(S_OK, scan->put_Kind(Long(3).get()));
-  return scan;
-}
-
-Text Numbered(int i) {
-  const std::string digits = "f" + std::to_string(i);
-  return Text(digits.begin(), digits.end());
-}
 
 void FillSample(const Tree& tree) {
   tree.Dir(u"in");
@@ -247,12 +145,6 @@ TEST(ScanChanges, ReplaceTakesTheTreeAsItIsNowAndWithoutItTheSnapshotStays) {
   EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Finished, again.Get()));
 }
 
-std::wstring Listed(IChangeResultsLayout* results) {
-  std::wstring listed;
-  for (const Told& told : All(results)) listed += told.kind + L" " + told.path + L"; ";
-  return listed;
-}
-
 // Kept in the root it describes, whose own time is no entry's, the snapshot changes nothing there, put
 // in place again or not.
 TEST(ScanChanges, ASnapshotInsideItsTreeIsNeitherAnEntryNorAChange) {
@@ -276,12 +168,7 @@ TEST(ScanChanges, ASnapshotInsideItsTreeIsNeitherAnEntryNorAChange) {
 // nothing replaced.
 TEST(ScanChanges, CallsFromInsideAComparisonWorkOrFailCleanly) {
   Tree tree;
-  tree.Dir(u"in");
-  // Progress is raised as the walk enters a directory.
-  for (int i = 0; i < 100; ++i) {
-    tree.Dir(u"in\\" + Numbered(i));
-    for (int j = 0; j < 10; ++j) tree.File(u"in\\" + Numbered(i) + u"\\" + Numbered(j), "x");
-  }
+  FillHundredDirectories(tree);
   auto scan = NewChangesScan();
   const Text snapshot = tree.Path(u"snap.pws");
   ASSERT_EQ(1100, WriteSnapshot(scan.Get(), tree.Path(u"in"), snapshot));

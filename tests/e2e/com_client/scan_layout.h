@@ -126,6 +126,7 @@ struct IChangeResultsLayout : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_Failures(IDispatch** result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Cancelled(VARIANT_BOOL* result) = 0;
   virtual HRESULT STDMETHODCALLTYPE get_Finished(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE WriteCsv(VARIANT* path, double* result) = 0;
 };
 
 struct IChangeLayout : IDispatch {
