@@ -103,7 +103,22 @@ void FillHundredDirectories(const pallwick::win32::testing::TempTree& tree) {
     tree.Dir(u"in\\" + Numbered(i));
     for (int j = 0; j < 10; ++j) tree.File(u"in\\" + Numbered(i) + u"\\" + Numbered(j), "x");
   }
+  tree.Dir(u"in\\held");
 }
+
+ProgressMadeDue::ProgressMadeDue(const pallwick::win32::testing::TempTree& tree, ScanSink& sink)
+    : sink_(sink),
+      held_(CreateFileW(pallwick::win32::testing::Native(tree.Path(u"in\\held")).c_str(), GENERIC_READ, 0, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)) {
+  EXPECT_TRUE(held_) << "in\\held could not be held";
+  sink_.on_failure = [this] {
+    if (!held_) return;
+    Sleep(50);
+    held_.reset();
+  };
+}
+
+ProgressMadeDue::~ProgressMadeDue() { sink_.on_failure = nullptr; }
 
 std::wstring Listed(IChangeResultsLayout* results) {
   std::wstring listed;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "component/base/value.h"
+#include "platform/win32/raii.h"
 #include "scan_calls.h"
 #include "support/temp_tree.h"
 
@@ -42,8 +43,24 @@ ComPtr<IScanLayout> NewChangesScan();
 // "f<i>".
 pallwick::Text Numbered(int i);
 
-// `in` with a hundred directories of ten files: a walk raises Progress as it enters a directory, so a
-// comparison of this tree raises it while it runs. 1,100 entries.
+// `in` with a hundred directories of ten files and the empty directory `in\held`: 1,101 entries.
 void FillHundredDirectories(const pallwick::win32::testing::TempTree& tree);
+
+// Makes a comparison of a tree filled as above raise Progress (at an interval of 1 ms) while it runs,
+// however fast the walk: the tick count the interval is timed by moves in steps (about 16 ms under
+// Wine), and a walk of a small tree can end within one. While this lives, `in\held` is held without
+// sharing, so the walk raises Failure for it; the first Failure waits past a step and lets the
+// directory go, so that Progress is due at the walk's next step.
+class ProgressMadeDue {
+ public:
+  ProgressMadeDue(const pallwick::win32::testing::TempTree& tree, ScanSink& sink);
+  ~ProgressMadeDue();
+  ProgressMadeDue(const ProgressMadeDue&) = delete;
+  ProgressMadeDue& operator=(const ProgressMadeDue&) = delete;
+
+ private:
+  ScanSink& sink_;
+  pallwick::win32::FileHandle held_;
+};
 
 }  // namespace e2e

@@ -170,7 +170,9 @@ TEST(ChangesPromises, TwoProcessesReplacingOneSnapshotLeaveOneWinnerAndAnIntactF
   FillHundredDirectories(tree);
   auto scan = NewChangesScan();
   const Text snapshot = tree.Path(u"snap.pws");
-  ASSERT_EQ(1100, WriteSnapshot(scan.Get(), tree.Path(u"in"), snapshot));
+  // The comparison walks with the snapshot's settings, its Progress interval among them.
+  ASSERT_EQ(S_OK, scan->put_ProgressInterval(Long(1).get()));
+  ASSERT_EQ(1101, WriteSnapshot(scan.Get(), tree.Path(u"in"), snapshot));
   tree.File(u"in\\new.txt", "1");
   tree.File(u"other.vbs",
             "Set s = CreateObject(\"Pallwick.Scan\")\r\n"
@@ -191,7 +193,6 @@ TEST(ChangesPromises, TwoProcessesReplacingOneSnapshotLeaveOneWinnerAndAnIntactF
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   };
-  ASSERT_EQ(S_OK, scan->put_ProgressInterval(Long(1).get()));
   auto sink = Adopt(new ScanSink);
   Connection connection(scan.Get(), sink.Get(), kIidScanEvents);
   ASSERT_EQ(S_OK, connection.advise_result());
@@ -200,7 +201,10 @@ TEST(ChangesPromises, TwoProcessesReplacingOneSnapshotLeaveOneWinnerAndAnIntactF
     if (progress++ > 0) return;
     other_run(u"loser.txt");
   };
-  auto results = Changes(scan.Get(), snapshot, true);
+  auto results = [&] {
+    ProgressMadeDue due(tree, *sink.Get());
+    return Changes(scan.Get(), snapshot, true);
+  }();
   sink->on_progress = nullptr;
   ASSERT_GT(progress, 0) << "no Progress during the comparison";
   ASSERT_TRUE(tree.Exists(u"loser.txt")) << "the other process gave no answer";

@@ -171,9 +171,10 @@ TEST(ScanChanges, CallsFromInsideAComparisonWorkOrFailCleanly) {
   FillHundredDirectories(tree);
   auto scan = NewChangesScan();
   const Text snapshot = tree.Path(u"snap.pws");
-  ASSERT_EQ(1100, WriteSnapshot(scan.Get(), tree.Path(u"in"), snapshot));
-  tree.File(u"in\\new.txt", "1");
+  // The comparison walks with the snapshot's settings, its Progress interval among them.
   ASSERT_EQ(S_OK, scan->put_ProgressInterval(Long(1).get()));
+  ASSERT_EQ(1101, WriteSnapshot(scan.Get(), tree.Path(u"in"), snapshot));
+  tree.File(u"in\\new.txt", "1");
   auto sink = Adopt(new ScanSink);
   Connection connection(scan.Get(), sink.Get(), kIidScanEvents);
   ASSERT_EQ(S_OK, connection.advise_result());
@@ -189,11 +190,14 @@ TEST(ScanChanges, CallsFromInsideAComparisonWorkOrFailCleanly) {
     inner_rows = WriteSnapshot(scan.Get(), tree.Path(u"in"), tree.Path(u"other.pws"));
     EXPECT_TRUE(Find(scan.Get(), tree.Path(u"in")));
   };
-  auto outer = Changes(scan.Get(), snapshot, true);
+  auto outer = [&] {
+    ProgressMadeDue due(tree, *sink.Get());
+    return Changes(scan.Get(), snapshot, true);
+  }();
   ASSERT_GT(inner, 0) << "no Progress during the comparison";
   EXPECT_EQ(70, inner_error);
   EXPECT_FALSE(inner_finished);
-  EXPECT_EQ(1101, inner_rows);
+  EXPECT_EQ(1102, inner_rows);
   EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Finished, outer.Get()));
   EXPECT_EQ(1u, All(outer.Get()).size());
 
@@ -201,7 +205,10 @@ TEST(ScanChanges, CallsFromInsideAComparisonWorkOrFailCleanly) {
   tree.File(u"in\\newer.txt", "1");
   inner = 0;
   sink->on_progress = [&] { scan->Cancel(); };
-  auto cancelled = Changes(scan.Get(), snapshot, true);
+  auto cancelled = [&] {
+    ProgressMadeDue due(tree, *sink.Get());
+    return Changes(scan.Get(), snapshot, true);
+  }();
   EXPECT_EQ(18, ErrorNum(scan.Get()));
   EXPECT_TRUE(Flag(&IChangeResultsLayout::get_Cancelled, cancelled.Get()));
   EXPECT_FALSE(Flag(&IChangeResultsLayout::get_Finished, cancelled.Get()));
