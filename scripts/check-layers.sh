@@ -43,10 +43,12 @@ offend "the identifiers include nothing of the project" identity "[a-z_]+/"
 offend "registration knows nothing of the DLL it registers" automation/module/registration "automation/" \
   "automation/module/registration/"
 # The automation rooms: what the object families share, then Tricks's family (with the collection and
-# description Scan's results use too), then Scan's, then the module that exports them all.
-offend "the shared automation room includes no object family" automation/shared "automation/(tricks|scan|module)/"
-offend "the Tricks family includes neither the Scan family nor the module" automation/tricks "automation/(scan|module)/"
-offend "the Scan family includes nothing of the module" automation/scan "automation/module/"
+# description Scan's results use too), then Scan's, then Watch's (whose results are Scan's change lists),
+# then the module that exports them all.
+offend "the shared automation room includes no object family" automation/shared "automation/(tricks|scan|watch|module)/"
+offend "the Tricks family includes neither the Scan family nor the module" automation/tricks "automation/(scan|watch|module)/"
+offend "the Scan family includes nothing of the module" automation/scan "automation/(watch|module)/"
+offend "the Watch family includes nothing of the module" automation/watch "automation/module/"
 offend "the product's code includes nothing of the tests" "component listing items scan changes watch platform com automation identity runtime" "support/"
 # No two folders include each other: of every pair of folders under src/, at most one includes the other.
 doors=$(cd "$root/src" && grep -rnoE "^[[:space:]]*#[[:space:]]*include[[:space:]]*\"[a-z_0-9/]+/[a-z_0-9.]+\"" . |

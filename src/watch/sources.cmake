@@ -3,6 +3,7 @@
 set(pallwick_watch_sources
   held_tree.cpp
   memory_files.cpp
+  settings_checks.cpp
   settling.cpp
   watcher.cpp)
 list(TRANSFORM pallwick_watch_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -121,6 +121,10 @@ void Watcher::CheckRoot() {
 void Watcher::Rescan(std::uint64_t now) {
   rescan_asked_ = false;
   if (settings_.rescan_ms > 0) next_rescan_ = now + settings_.rescan_ms;
+  if (!ports_.notices.Renew()) {
+    CheckRoot();
+    if (!running()) return;
+  }
   Outcome<std::string> before = held_.AsSnapshot(Header(), {Text()});
   if (!before) return Stop({root_, before.error()});
   BytesInput in(before.value());

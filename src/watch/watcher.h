@@ -30,6 +30,12 @@ struct WatchSettings {
   std::uint32_t rescan_ms = 60000;  // 0: no rescan on a timer
 };
 
+// Each setting's check, made when a client assigns it: a clear failure (5), the old value kept.
+namespace check {
+Status SettleTime(std::int32_t milliseconds);
+Status RescanInterval(std::int32_t milliseconds);
+}  // namespace check
+
 struct WatchPorts {
   DirectoryReader& reader;
   scan::Clock& clock;

@@ -120,14 +120,17 @@ TEST(WatchRescan, TheRootRemovedStopsTheWatchWithAFailure) {
   struct Case {
     const char* what;
     bool noticed;
+    bool renewable;  // whether the platform can watch the root anew at a rescan
   };
-  for (const Case c : {Case{"told by the platform", true}, Case{"found by the rescan", false}}) {
+  for (const Case c : {Case{"told by the platform", true, true}, Case{"found by the rescan", false, true},
+                       Case{"no longer watchable at the rescan", false, false}}) {
     WatchRig rig;
     rig.Write(u"a.txt", 1, 1, false);
     rig.Start(Rescanning(1000));
     rig.Write(u"ready.txt", 1, 2);
     rig.After(1500);
     rig.memory.Remove(u"C:\\t");
+    rig.notices.renewable = c.renewable;
     if (c.noticed) rig.notices.queued.push_back({NoticeKind::kRootGone, {}});
     rig.After(1500);
     EXPECT_FALSE(rig.watcher->running()) << c.what;

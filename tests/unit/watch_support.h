@@ -15,7 +15,9 @@ namespace pallwick::testing {
 class DeliveredNotices final : public NoticeSource {
  public:
   std::vector<Notice> Take() override { return std::exchange(queued, {}); }
+  bool Renew() override { return renewable; }
   std::vector<Notice> queued;
+  bool renewable = true;
 };
 
 class HeldOpen final : public OpenCheck {

@@ -8,6 +8,7 @@
 #include "automation/scan/scan_results_object.h"
 #include "automation/scan/scan_run.h"
 #include "automation/scan/snapshot_file.h"
+#include "automation/shared/arguments.h"
 #include "automation/shared/property_values.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
@@ -27,24 +28,6 @@ HRESULT CopyMoment(const std::optional<Date>& moment, VARIANT* result) {
     V_DATE(result) = moment->serial;
   }
   return S_OK;
-}
-
-// The client's value itself: a chain of VT_BYREF|VT_VARIANT followed to the variable it ends at.
-HRESULT Dereferenced(const VARIANT* value, win32::Variant& copy) {
-  if (!value) return E_POINTER;
-  if (HRESULT hr = com::CheckVariant(*value); FAILED(hr)) return hr;
-  return VariantCopyInd(copy.get(), const_cast<VARIANT*>(value));
-}
-
-// A path argument as text: Null has none (94), an embedded NUL would make the platform act on another
-// path (52).
-Outcome<Text> PathOf(VARIANT* argument) {
-  Value value;
-  if (!argument || FAILED(com::ValueOfVariant(*argument, value))) return Failure(failure::kTypeMismatch);
-  auto text = TextOf(value);
-  if (!text) return text;
-  if (text.value().find(u'\0') != Text::npos) return Failure(failure::kBadFileName);
-  return text;
 }
 
 // What the core answers for a walk the client cancelled.

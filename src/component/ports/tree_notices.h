@@ -25,6 +25,9 @@ class NoticeSource {
  public:
   // What arrived since the last call, oldest first, without waiting.
   virtual std::vector<Notice> Take() = 0;
+  // Watches anew, before a rescan: what happened meanwhile the rescan finds. False when the root can
+  // no longer be watched.
+  virtual bool Renew() = 0;
 
  protected:
   ~NoticeSource() = default;
