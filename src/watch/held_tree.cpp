@@ -39,17 +39,13 @@ bool HeldTree::Covered(const Text& path, const std::vector<Text>& by) const {
 }
 
 Outcome<std::string> HeldTree::AsSnapshot(const changes::SnapshotHeader& header, const std::vector<Text>& paths) const {
-  // Paths nested in others would tell their entries twice: each range is taken once, in order.
+  // Paths nested in others would tell their entries twice: each range is taken once, in order. In the
+  // order, what lies below a path follows it at once.
+  std::vector<Text> sorted = paths;
+  std::sort(sorted.begin(), sorted.end(), entries_.key_comp());
   std::vector<Text> tops;
-  for (const Text& path : paths) {
-    std::vector<Text> others;
-    for (const Text& other : paths)
-      if (&other != &path && other.size() < path.size()) others.push_back(other);
-    if (!Covered(path, others)) tops.push_back(path);
-  }
-  std::sort(tops.begin(), tops.end(), entries_.key_comp());
-  tops.erase(std::unique(tops.begin(), tops.end(), [&](const Text& a, const Text& b) { return changes::ComparePaths(a, b, folding_) == 0; }),
-             tops.end());
+  for (Text& path : sorted)
+    if (tops.empty() || !Covered(path, {tops.back()})) tops.push_back(std::move(path));
   BytesOutput out;
   changes::SnapshotWriter writer(out);
   if (Status begun = writer.Begin(header); !begun) return begun.error();

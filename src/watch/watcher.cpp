@@ -151,7 +151,7 @@ void Watcher::Advance() {
     if (root_check_asked_) CheckRoot();
     if (running() && (rescan_asked_ || (next_rescan_ && now >= *next_rescan_))) Rescan(now);
     if (!running()) return;
-    std::vector<Text> settled;
+    std::vector<Text> settled, directories;
     for (const Settling::Due& due : settling_.DueAt(now)) {
       const Text path = prefix_ + due.path;
       const Seen seen = SeenAt(ports_.reader, path);
@@ -161,21 +161,22 @@ void Watcher::Advance() {
         settling_.Again(due.path, now);
       } else {
         settled.push_back(due.path);
+        if (seen.is_directory()) directories.push_back(due.path);
       }
     }
     for (const Text& path : settled) settling_.Forget(path);
-    if (!settled.empty()) Settle(settled);
+    if (!settled.empty()) Settle(settled, directories);
   } catch (const std::bad_alloc&) {
     Stop({root_, Failure(failure::kOutOfMemory)});
   }
 }
 
-void Watcher::Settle(const std::vector<Text>& paths) {
+void Watcher::Settle(const std::vector<Text>& paths, const std::vector<Text>& directories) {
   const DirectoryReader& folding = ports_.reader;
   std::vector<changes::SnapshotEntry> now;
   // What cannot be compared now stays as held: what could not be read, and what has not settled yet
   // below a settled directory.
-  std::vector<Text> unreadable = settling_.WaitingWithin(paths, folding);
+  std::vector<Text> unreadable = settling_.WaitingWithin(directories, folding);
   const auto walked = [&](const Text& below, std::int32_t max_depth, const auto& wanted) -> bool {
     scan::Settings settings = walk_settings_;
     settings.max_depth = max_depth;
@@ -208,7 +209,7 @@ void Watcher::Settle(const std::vector<Text>& paths) {
   }
   // A settled directory brings what it holds, but for entries that have not settled themselves.
   if (settings_.subdirectories) {
-    for (const Text& path : paths) {
+    for (const Text& path : directories) {
       const Seen seen = SeenAt(ports_.reader, prefix_ + path);
       const std::u16string_view name = std::u16string_view(path).substr(path.rfind(u'\\') + 1);
       const bool entered = seen.is_directory() &&

@@ -75,8 +75,9 @@ class Watcher {
   void TakeNotices(std::uint64_t now);
   void Rescan(std::uint64_t now);
   void CheckRoot();
-  // Compares the state held of `paths` with what they are now, and makes the difference ready.
-  void Settle(const std::vector<Text>& paths);
+  // Compares the state held of `paths` with what they are now, and makes the difference ready;
+  // `directories` are those of them that are directories now.
+  void Settle(const std::vector<Text>& paths, const std::vector<Text>& directories);
   void Stop(scan::Failure failure);
 
   const WatchPorts ports_;
