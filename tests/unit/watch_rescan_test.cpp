@@ -34,11 +34,11 @@ TEST(WatchRescan, LostNoticesAreFoundByTheRescanEachEntryOnce) {
   rig.Remove(u"gone.txt", false);
   rig.Write(u"Sub\\inner.txt", 2, 4, false);
   rig.Rename(u"kept.txt", u"renamed.txt", false);
-  rig.notices.queued.push_back({NoticeKind::kOverflow, {}});
+  rig.notices.queued.push_back({NoticeKind::kOverflow, {}, {}});
   rig.Notice(u"changed.txt");
   EXPECT_THAT(rig.After(2500), UnorderedElementsAre("added new.txt", "modified changed.txt", "removed gone.txt",
                                                     "modified Sub\\inner.txt", "moved renamed.txt <- kept.txt"));
-  rig.notices.queued.push_back({NoticeKind::kOverflow, {}});
+  rig.notices.queued.push_back({NoticeKind::kOverflow, {}, {}});
   EXPECT_THAT(rig.After(2500), IsEmpty()) << "a rescan of an unchanged tree finds nothing";
 }
 
@@ -131,7 +131,7 @@ TEST(WatchRescan, TheRootRemovedStopsTheWatchWithAFailure) {
     rig.After(1500);
     rig.memory.Remove(u"C:\\t");
     rig.notices.renewable = c.renewable;
-    if (c.noticed) rig.notices.queued.push_back({NoticeKind::kRootGone, {}});
+    if (c.noticed) rig.notices.queued.push_back({NoticeKind::kRootGone, {}, {}});
     rig.After(1500);
     EXPECT_FALSE(rig.watcher->running()) << c.what;
     ASSERT_TRUE(rig.watcher->stopped_by()) << c.what;

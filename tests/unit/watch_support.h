@@ -79,7 +79,7 @@ struct WatchRig {
     memory.Remove(full);
     if (noticed) notices.queued.push_back({NoticeKind::kTouched, to, from});
   }
-  void Notice(const Text& below) { notices.queued.push_back({NoticeKind::kTouched, below}); }
+  void Notice(const Text& below) { notices.queued.push_back({NoticeKind::kTouched, below, {}}); }
 
   // Moves the clock on by `ms` in steps of `step_ms`, advancing the watcher at each, and describes
   // what it handed out meanwhile, in order.
