@@ -28,7 +28,6 @@ class HeldTree {
   // what lies at or below `kept`, which stays as it was.
   void Replace(const std::vector<Text>& paths, const std::vector<Text>& kept, const std::vector<changes::SnapshotEntry>& now);
   bool HoldsDirectory(const Text& path) const;
-  std::size_t size() const { return entries_.size(); }
 
  private:
   struct Facts {

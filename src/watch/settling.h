@@ -54,7 +54,6 @@ class Settling {
   std::vector<Due> DueAt(std::uint64_t now) const;
   // When the next path is due; nothing when none waits.
   std::optional<std::uint64_t> NextDue() const;
-  bool empty() const { return pending_.empty(); }
 
  private:
   struct Pending {

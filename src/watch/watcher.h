@@ -67,8 +67,6 @@ class Watcher {
   // What could not be read below the root since the last call.
   std::vector<scan::Failure> TakeFailures();
 
-  std::size_t held_entries() const { return held_.size(); }
-
  private:
   class Relay;
   changes::SnapshotHeader Header() const { return {root_, walk_settings_}; }
