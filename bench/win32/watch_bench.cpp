@@ -1,7 +1,7 @@
 // The Watch object under a burst: a tree of `files` entries watched (the memory the watch holds per
-// entry), then `files` new files written into its root as fast as the platform takes them; every one
-// must be handed out, each once, and the time from a file's last write to its change is measured
-// against SettleTime + 250 ms (median).
+// entry), then `files` new files written into its root by another thread as fast as the platform takes
+// them while this one waits; every one must be handed out, each once, and the time from a file's last
+// write to its change is measured against SettleTime + 250 ms (median).
 // Usage: watch_bench <empty directory> [files] [settle ms]
 
 #include <windows.h>
@@ -38,6 +38,20 @@ void Touch(const std::wstring& path) {
   CloseHandle(file);
 }
 
+struct Burst {
+  std::wstring root;
+  std::vector<ULONGLONG> written;  // when each file was written
+};
+
+DWORD WINAPI WriteBurst(void* context) {
+  auto& burst = *static_cast<Burst*>(context);
+  for (std::size_t i = 0; i < burst.written.size(); ++i) {
+    Touch(burst.root + L"\\b" + std::to_wstring(i) + L".dat");
+    burst.written[i] = GetTickCount64();
+  }
+  return 0;
+}
+
 Variant Long(long value) {
   Variant v;
   V_VT(v.get()) = VT_I4;
@@ -69,16 +83,13 @@ int wmain(int argc, wchar_t** argv) {
     Check(watch->Start(where.get()), L"Start");
     const unsigned long long heap_after = bench::HeapInUse();
 
-    std::map<std::wstring, ULONGLONG> written;
-    for (int i = 0; i < files; ++i) {
-      const std::wstring path = root + L"\\b" + std::to_wstring(i) + L".dat";
-      Touch(path);
-      written[path] = GetTickCount64();
-    }
+    Burst burst{root, std::vector<ULONGLONG>(static_cast<std::size_t>(files), 0)};
+    HANDLE writer = CreateThread(nullptr, 0, &WriteBurst, &burst, 0, nullptr);
+    if (!writer) bench::Fail(L"CreateThread", HRESULT_FROM_WIN32(GetLastError()));
     std::map<std::wstring, int> seen;
-    std::vector<double> latencies;
+    std::vector<std::pair<std::size_t, ULONGLONG>> handed;  // which file, and when
     const ULONGLONG deadline = GetTickCount64() + 300000;
-    while (latencies.size() < written.size() && GetTickCount64() < deadline) {
+    while (handed.size() < burst.written.size() && GetTickCount64() < deadline) {
       Variant timeout = Long(500);
       ComPtr<IDispatch> results;
       Check(watch->Wait(timeout.get(), &results), L"Wait");
@@ -99,9 +110,15 @@ int wmain(int argc, wchar_t** argv) {
         Check(change->get_Path(&path), L"Path");
         const std::wstring text(path, SysStringLen(path));
         SysFreeString(path);
-        if (++seen[text] == 1 && written.count(text)) latencies.push_back(static_cast<double>(now - written[text]));
+        const std::wstring prefix = root + L"\\b";
+        if (++seen[text] == 1 && text.starts_with(prefix))
+          handed.emplace_back(static_cast<std::size_t>(_wtoi(text.c_str() + prefix.size())), now);
       }
     }
+    WaitForSingleObject(writer, INFINITE);
+    CloseHandle(writer);
+    std::vector<double> latencies;
+    for (const auto& [file, at] : handed) latencies.push_back(static_cast<double>(at) - static_cast<double>(burst.written[file]));
     std::sort(latencies.begin(), latencies.end());
     const bool once = std::all_of(seen.begin(), seen.end(), [](const auto& one) { return one.second == 1; });
     const double median = latencies.empty() ? -1 : latencies[latencies.size() / 2];
