@@ -38,7 +38,7 @@ void Check(HRESULT hr, const char* step) {
 enum class Type {
   Void, Hresult, Short, Text, VariantRef, ShortRef, TextRef, BoolRef, LongRef, UnknownRef,
   CollectionRef, CollectionRefRef, ItemDescRef, ItemDescRefRef,
-  Long, Double, DoubleRef, DateRef, DispatchRef,
+  Long, Double, DoubleRef, DateRef, DispatchRef, Dispatch,
 };
 
 // A TYPEDESC chain that lives as long as the function description being added.
@@ -65,6 +65,7 @@ class TypeChain {
       case Type::DoubleRef: Pointer(1, VT_R8); break;
       case Type::DateRef: Pointer(1, VT_DATE); break;
       case Type::DispatchRef: Pointer(1, VT_DISPATCH); break;
+      case Type::Dispatch: Leaf(VT_DISPATCH); break;
     }
   }
   TypeChain(const TypeChain&) = delete;
@@ -426,6 +427,59 @@ const std::vector<Event> kScanEvents = {
      {{L"Path", Type::Text, kIn}, {L"Number", Type::Long, kIn}, {L"Description", Type::Text, kIn}}},
 };
 
+// The Watch object's settings, as Scan's are, then its methods and its record of the last failure.
+std::vector<Member> WatchMembers() {
+  struct Setting {
+    const wchar_t* name;
+    DISPID id;
+    Declaration get;
+    Declaration put;
+    Type type;
+  };
+  const std::vector<Setting> settings = {
+      {L"Filter", watch_dispid::kFilter, Declared(&IWatch::get_Filter), Declared(&IWatch::put_Filter), Type::TextRef},
+      {L"ExcludeDirectories", watch_dispid::kExcludeDirectories, Declared(&IWatch::get_ExcludeDirectories),
+       Declared(&IWatch::put_ExcludeDirectories), Type::TextRef},
+      {L"IncludeHidden", watch_dispid::kIncludeHidden, Declared(&IWatch::get_IncludeHidden),
+       Declared(&IWatch::put_IncludeHidden), Type::BoolRef},
+      {L"Subdirectories", watch_dispid::kSubdirectories, Declared(&IWatch::get_Subdirectories),
+       Declared(&IWatch::put_Subdirectories), Type::BoolRef},
+      {L"Kind", watch_dispid::kKind, Declared(&IWatch::get_Kind), Declared(&IWatch::put_Kind), Type::LongRef},
+      {L"SettleTime", watch_dispid::kSettleTime, Declared(&IWatch::get_SettleTime), Declared(&IWatch::put_SettleTime),
+       Type::LongRef},
+      {L"RescanInterval", watch_dispid::kRescanInterval, Declared(&IWatch::get_RescanInterval),
+       Declared(&IWatch::put_RescanInterval), Type::LongRef},
+  };
+  std::vector<Member> members;
+  for (const Setting& setting : settings) {
+    members.push_back({setting.get, setting.id, kGet, setting.name, {{nullptr, setting.type, kResult}}});
+    members.push_back({setting.put, setting.id, kPut, setting.name, {{nullptr, Type::VariantRef, kIn}}});
+  }
+  const std::vector<Member> rest = {
+      {Declared(&IWatch::Start), watch_dispid::kStart, kMethod, L"Start", {{L"Root", Type::VariantRef, kIn}}},
+      {Declared(&IWatch::Stop), watch_dispid::kStop, kMethod, L"Stop", {}},
+      {Declared(&IWatch::Wait), watch_dispid::kWait, kMethod, L"Wait",
+       {{L"Timeout", Type::VariantRef, kOptionalIn}, {nullptr, Type::DispatchRef, kResult}}},
+      Reading(Declared(&IWatch::get_Pending), watch_dispid::kPending, L"Pending", Type::LongRef),
+      Reading(Declared(&IWatch::get_Running), watch_dispid::kRunning, L"Running", Type::BoolRef),
+      {Declared(&IWatch::get_ErrorNum), watch_dispid::kErrorNum, kGet, L"ErrorNum", {{nullptr, Type::ShortRef, kResult}}},
+      {Declared(&IWatch::put_ErrorNum), watch_dispid::kErrorNum, kPut, L"ErrorNum", {{nullptr, Type::Short, kIn}}},
+      {Declared(&IWatch::get_ErrorDesc), watch_dispid::kErrorDesc, kGet, L"ErrorDesc",
+       {{nullptr, Type::TextRef, kResult}}},
+      {Declared(&IWatch::put_ErrorDesc), watch_dispid::kErrorDesc, kPut, L"ErrorDesc", {{nullptr, Type::Text, kIn}}},
+      {Declared(&IWatch::get_ErrorSrc), watch_dispid::kErrorSrc, kGet, L"ErrorSrc", {{nullptr, Type::TextRef, kResult}}},
+      {Declared(&IWatch::put_ErrorSrc), watch_dispid::kErrorSrc, kPut, L"ErrorSrc", {{nullptr, Type::Text, kIn}}},
+  };
+  members.insert(members.end(), rest.begin(), rest.end());
+  return members;
+}
+
+const std::vector<Event> kWatchEvents = {
+    {watch_dispid::kChangedEvent, L"Changed", {{L"Change", Type::Dispatch, kIn}}},
+    {watch_dispid::kFailureEvent, L"Failure",
+     {{L"Path", Type::Text, kIn}, {L"Number", Type::Long, kIn}, {L"Description", Type::Text, kIn}}},
+};
+
 constexpr WORD kDualFlags = TYPEFLAG_FHIDDEN | TYPEFLAG_FDUAL | TYPEFLAG_FNONEXTENSIBLE |
                             TYPEFLAG_FOLEAUTOMATION | TYPEFLAG_FDISPATCHABLE;
 
@@ -478,6 +532,10 @@ class Generator {
     auto changeResults = Create(L"_ChangeResults", TKIND_INTERFACE, kIidChangeResults, kDualFlags);
     auto change = Create(L"_Change", TKIND_INTERFACE, kIidChange, kDualFlags);
     auto treeResults = Create(L"_TreeResults", TKIND_INTERFACE, kIidTreeResults, kDualFlags);
+    auto watchInterface = Create(L"_Watch", TKIND_INTERFACE, kIidWatch, kDualFlags);
+    auto watchClass = Create(L"Watch", TKIND_COCLASS, kClsidWatch, 0);
+    auto watchEvents = Create(L"__Watch", TKIND_DISPATCH, kIidWatchEvents,
+                              TYPEFLAG_FHIDDEN | TYPEFLAG_FNONEXTENSIBLE | TYPEFLAG_FDISPATCHABLE);
 
     Describe(scanInterface.Get(), ScanMembers(), nullptr, nullptr);
     Describe(results.Get(), kScanResultsMembers, nullptr, nullptr);
@@ -490,9 +548,15 @@ class Generator {
     Implement(scanClass.Get(), scanInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
     Implement(scanClass.Get(), events.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
     Check(scanClass->SetTypeFlags(TYPEFLAG_FCANCREATE), "SetTypeFlags(class)");
+    Describe(watchInterface.Get(), WatchMembers(), nullptr, nullptr);
+    DescribeEvents(watchEvents.Get(), kWatchEvents);
+    Implement(watchClass.Get(), watchInterface.Get(), IMPLTYPEFLAG_FDEFAULT);
+    Implement(watchClass.Get(), watchEvents.Get(), IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+    Check(watchClass->SetTypeFlags(TYPEFLAG_FCANCREATE), "SetTypeFlags(class)");
 
     for (auto* info : {scanInterface.Get(), scanClass.Get(), events.Get(), results.Get(), entry.Get(), failure.Get(),
-                       changeResults.Get(), change.Get(), treeResults.Get()})
+                       changeResults.Get(), change.Get(), treeResults.Get(), watchInterface.Get(), watchClass.Get(),
+                       watchEvents.Get()})
       Check(info->LayOut(), "LayOut");
     Check(library_->SaveAllChanges(), "SaveAllChanges");
   }

@@ -13,16 +13,6 @@ namespace {
 
 constexpr std::int32_t kUserInterrupt = 18;
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
-
-// What the walk joins the names below `root` to: the root and a separator, unless it ends in one or is
-// a bare drive.
-Text PrefixOf(const Text& root) {
-  if (root.empty() || IsSeparator(root.back())) return root;
-  if (root.size() == 2 && root[1] == u':') return root;
-  return root + u'\\';
-}
-
 }  // namespace
 
 // The operation's walk, reachable through the control while it runs.
@@ -191,6 +181,16 @@ std::optional<FileIdentity> ReaderIdentities::IdentityOf(const scan::Entry& entr
   Outcome<FileIdentity> id = reader_.ReadIdentity(entry.path);
   if (!id) return std::nullopt;
   return id.value();
+}
+
+namespace {
+bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+}  // namespace
+
+Text PrefixOf(const Text& root) {
+  if (root.empty() || IsSeparator(root.back())) return root;
+  if (root.size() == 2 && root[1] == u':') return root;
+  return root + u'\\';
 }
 
 scan::Settings SnapshotWalkSettings(scan::Settings settings) {

@@ -58,6 +58,10 @@ struct WalkPorts {
   scan::OwnFiles* passed_over = nullptr;
 };
 
+// What the walk joins the names below `root` to: the root and a separator, unless it ends in one or is
+// a bare drive.
+Text PrefixOf(const Text& root);
+
 // The settings a snapshot's walk runs with: the client's, in the Sorted order, each directory before
 // its contents.
 scan::Settings SnapshotWalkSettings(scan::Settings settings);

@@ -15,11 +15,13 @@
 #include "automation/module/registration/registration.h"
 #include "automation/scan/scan_object.h"
 #include "automation/tricks/tricks_object.h"
+#include "automation/watch/watch_object.h"
 
 using namespace pallwick::automation;
 using pallwick::kClsidItemDesc;
 using pallwick::kClsidScan;
 using pallwick::kClsidTricks;
+using pallwick::kClsidWatch;
 using pallwick::com::ClassFactory;
 using pallwick::com::Guarded;
 
@@ -52,11 +54,13 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, LPVOID* result) {
   static ClassFactory tricks(&TricksObject::Create);
   static ClassFactory itemDesc(&ItemDescObject::Create);
   static ClassFactory scan(&ScanObject::Create);
+  static ClassFactory watch(&WatchObject::Create);
   if (!result) return E_POINTER;
   *result = nullptr;
   if (clsid == kClsidTricks) return tricks.QueryInterface(iid, result);
   if (clsid == kClsidItemDesc) return itemDesc.QueryInterface(iid, result);
   if (clsid == kClsidScan) return scan.QueryInterface(iid, result);
+  if (clsid == kClsidWatch) return watch.QueryInterface(iid, result);
   return CLASS_E_CLASSNOTAVAILABLE;
 }
 

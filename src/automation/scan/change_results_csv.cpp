@@ -2,7 +2,7 @@
 // Scan's export is, a failure in the error properties of the Scan that made them.
 
 #include "automation/scan/change_results_object.h"
-#include "automation/scan/path_argument.h"
+#include "automation/shared/arguments.h"
 #include "automation/scan/scan_object.h"
 #include "automation/shared/serial_calls.h"
 #include "changes/changes_csv.h"

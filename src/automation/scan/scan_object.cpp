@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "automation/scan/change_results_object.h"
-#include "automation/scan/path_argument.h"
 #include "automation/scan/scan_results_object.h"
 #include "automation/scan/scan_run.h"
 #include "automation/scan/snapshot_file.h"
 #include "automation/scan/tree_call.h"
+#include "automation/shared/arguments.h"
 #include "automation/shared/property_values.h"
 #include "com/error_info.h"
 #include "com/variant_value.h"
@@ -29,13 +29,6 @@ HRESULT CopyMoment(const std::optional<Date>& moment, VARIANT* result) {
     V_DATE(result) = moment->serial;
   }
   return S_OK;
-}
-
-// The client's value itself: a chain of VT_BYREF|VT_VARIANT followed to the variable it ends at.
-HRESULT Dereferenced(const VARIANT* value, win32::Variant& copy) {
-  if (!value) return E_POINTER;
-  if (HRESULT hr = com::CheckVariant(*value); FAILED(hr)) return hr;
-  return VariantCopyInd(copy.get(), const_cast<VARIANT*>(value));
 }
 
 // What the core answers for a walk the client cancelled.

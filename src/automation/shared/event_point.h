@@ -42,6 +42,8 @@ class EventPoint final : public IConnectionPoint {
   // before its turn is not called. A sink that fails is passed over. Only inside a call of the
   // container, which holds the lock.
   void Fire(DISPID id, DISPPARAMS arguments = {});
+  // Whether a sink is connected, to take an event.
+  bool connected() const { return !connections_.empty(); }
 
  private:
   bool Connected(DWORD cookie) const;

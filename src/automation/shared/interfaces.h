@@ -339,4 +339,57 @@ struct IChange : IDispatch {
   virtual HRESULT STDMETHODCALLTYPE get_OldAttributes(long* result) = 0;
 };
 
+// The Watch object's interfaces, in the Scan object's library.
+namespace watch_dispid {
+// _Watch: each setting is one DISPID for its get and put.
+inline constexpr DISPID kFilter = 1;
+inline constexpr DISPID kExcludeDirectories = 2;
+inline constexpr DISPID kIncludeHidden = 3;
+inline constexpr DISPID kSubdirectories = 4;
+inline constexpr DISPID kKind = 5;
+inline constexpr DISPID kSettleTime = 6;
+inline constexpr DISPID kRescanInterval = 7;
+inline constexpr DISPID kStart = 20;
+inline constexpr DISPID kStop = 21;
+inline constexpr DISPID kWait = 22;
+inline constexpr DISPID kPending = 23;
+inline constexpr DISPID kRunning = 24;
+inline constexpr DISPID kErrorNum = 30;
+inline constexpr DISPID kErrorDesc = 31;
+inline constexpr DISPID kErrorSrc = 32;
+
+// __Watch
+inline constexpr DISPID kChangedEvent = 1;
+inline constexpr DISPID kFailureEvent = 2;
+}  // namespace watch_dispid
+
+// _Watch. A setting's assignment takes any VARIANT, converted and checked as the Scan object's are.
+struct IWatch : IDispatch {
+  virtual HRESULT STDMETHODCALLTYPE get_Filter(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Filter(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ExcludeDirectories(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ExcludeDirectories(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_IncludeHidden(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_IncludeHidden(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Subdirectories(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Subdirectories(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Kind(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_Kind(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_SettleTime(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_SettleTime(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_RescanInterval(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_RescanInterval(VARIANT* value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Start(VARIANT* root) = 0;
+  virtual HRESULT STDMETHODCALLTYPE Stop() = 0;
+  virtual HRESULT STDMETHODCALLTYPE Wait(VARIANT* timeout, IDispatch** result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Pending(long* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_Running(VARIANT_BOOL* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ErrorNum(short* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ErrorNum(short value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ErrorDesc(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ErrorDesc(BSTR value) = 0;
+  virtual HRESULT STDMETHODCALLTYPE get_ErrorSrc(BSTR* result) = 0;
+  virtual HRESULT STDMETHODCALLTYPE put_ErrorSrc(BSTR value) = 0;
+};
+
 }  // namespace pallwick::automation

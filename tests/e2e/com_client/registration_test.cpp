@@ -7,6 +7,7 @@
 #include "com_support.h"
 #include "library.h"
 #include "scan_layout.h"
+#include "watch_layout.h"
 #include "temp_tree.h"
 
 namespace e2e {
@@ -76,12 +77,18 @@ class Registration : public testing::Test {
     EXPECT_EQ(registered, Creatable(kClsidScan));
     EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Scan"));
     EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Scan.1"));
+    EXPECT_EQ(registered, Creatable(kClsidWatch));
+    EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Watch"));
+    EXPECT_EQ(registered, CreatableByProgId(L"Pallwick.Watch.1"));
     for (const wchar_t* key : {L"CLSID\\{7B5C2596-E493-4F59-ACB1-13642011E5C1}",
                                L"Interface\\{4576874A-7B2A-458E-BEB4-3D9A05D6A258}",
                                L"Interface\\{479BB81D-39BD-4DC8-8E89-6716A47BEB12}",
                                L"Interface\\{D383EFF6-B6CA-4066-89E5-81F8CF05B8D4}",
                                L"Interface\\{958331AA-9CE8-404A-B82B-59C9FD2FFF68}",
                                L"Interface\\{320B2BA8-E552-4115-BA57-F1A20B652BDE}",
+                               L"CLSID\\{E8E4CDA3-AEBF-4CB0-A06E-0C568CF85BF0}",
+                               L"Interface\\{3F0990EA-2DCB-4B2D-AE8F-24D8AEC35489}",
+                               L"Interface\\{EEB84067-C82F-4976-AB6A-811CF58F8F08}",
                                L"CLSID\\{5531EA0A-A66C-11D1-978E-00400530F526}",
                                L"CLSID\\{5531EA08-A66C-11D1-978E-00400530F526}",
                                L"Interface\\{5531EA09-A66C-11D1-978E-00400530F526}",
@@ -95,7 +102,7 @@ class Registration : public testing::Test {
                                L"TypeLib\\{1DCEBD53-75D9-11D1-9765-00400530F526}"})
       EXPECT_EQ(shared, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
     const bool scan_shared = registered || ClassesKeyExists(kScanVersionKey + kOtherTarget);
-    for (const wchar_t* key : {L"Pallwick.Scan", L"Pallwick.Scan.1",
+    for (const wchar_t* key : {L"Pallwick.Scan", L"Pallwick.Scan.1", L"Pallwick.Watch", L"Pallwick.Watch.1",
                                L"TypeLib\\{DB517B9C-4D62-4F58-8E7D-53CC2E7EE2B1}"})
       EXPECT_EQ(scan_shared, ClassesKeyExists(key)) << testing::PrintToString(std::wstring(key));
   }
@@ -112,11 +119,13 @@ TEST_F(Registration, RegistersTheClassesAsInProcessServersOfThisFile) {
   EXPECT_EQ(0, _wcsicmp((DllPath() + L"\\2").c_str(), ClassesValue(kScanVersionKey + kThisTarget).c_str()));
   ComPtr<ITypeLib> scan_library;
   ASSERT_EQ(S_OK, LoadRegTypeLib(kScanLibid, 1, 0, 0, &scan_library));
-  // _Scan, Scan, __Scan, _ScanResults, _ScanEntry, _ScanFailure, _ChangeResults, _Change, _TreeResults.
-  EXPECT_EQ(9u, scan_library->GetTypeInfoCount());
+  // _Scan, Scan, __Scan, _ScanResults, _ScanEntry, _ScanFailure, _ChangeResults, _Change, _TreeResults,
+  // _Watch, Watch, __Watch.
+  EXPECT_EQ(12u, scan_library->GetTypeInfoCount());
   EXPECT_EQ(L"Pallwick.Scan.1", ClassesValue(L"Pallwick.Scan\\CurVer"));
+  EXPECT_EQ(L"Pallwick.Watch.1", ClassesValue(L"Pallwick.Watch\\CurVer"));
   for (const wchar_t* clsid : {L"{5531EA0A-A66C-11D1-978E-00400530F526}", L"{5531EA08-A66C-11D1-978E-00400530F526}",
-                               L"{7B5C2596-E493-4F59-ACB1-13642011E5C1}"}) {
+                               L"{7B5C2596-E493-4F59-ACB1-13642011E5C1}", L"{E8E4CDA3-AEBF-4CB0-A06E-0C568CF85BF0}"}) {
     const std::wstring key = std::wstring(L"CLSID\\") + clsid + L"\\InprocServer32";
     EXPECT_EQ(0, _wcsicmp(DllPath().c_str(), ClassesValue(key).c_str())) << testing::PrintToString(ClassesValue(key));
     wchar_t model[64];

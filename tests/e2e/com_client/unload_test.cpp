@@ -11,6 +11,8 @@
 #include "client_objects.h"
 #include "process_resources.h"
 #include "temp_tree.h"
+#include "scan_layout.h"
+#include "watch_layout.h"
 
 namespace e2e {
 namespace {
@@ -126,6 +128,38 @@ TEST(Unload, LoadsWithAnEscapingFailureLeaveNoTlsSlotOrMemoryBehind) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(left.before.first_free_tls, left.after.first_free_tls);
   ExpectNoMemoryLeft(left);
+}
+
+// One watcher's life in a single-threaded apartment: started (with its window and the pool's wait for
+// notices), a file handed out by Wait, then released. What it leaves, or "" for nothing.
+std::string WatchOnce(const TempTree& tree, int round) {
+  ComPtr<IWatchLayout> watch;
+  if (CoCreateInstance(kClsidWatch, nullptr, CLSCTX_INPROC_SERVER, kIidWatch, &watch) != S_OK) return "creation";
+  Variant settle(std::wstring(L"100")), root(tree.root());
+  if (watch->put_SettleTime(settle.get()) != S_OK || watch->Start(root.get()) != S_OK) return "Start";
+  tree.File(L"arrived" + std::to_wstring(round) + L".txt", 1);
+  double added = 0;
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (added == 0 && GetTickCount64() < deadline) {
+    Variant timeout(std::wstring(L"250"));
+    ComPtr<IDispatch> results;
+    ComPtr<IChangeResultsLayout> changes;
+    if (watch->Wait(timeout.get(), &results) != S_OK || !results ||
+        results->QueryInterface(kIidChangeResults, &changes) != S_OK || changes->get_Added(&added) != S_OK)
+      return "Wait";
+  }
+  return added == 1 ? "" : "the file handed out";
+}
+
+// In a process of its own: the platform's pool threads that served the watches end in their own time,
+// which the other unload tests, counting the process's handles, would see.
+TEST(UnloadAfterWatch, TheLibraryUnloadsAfterTheLastWatcherIsReleasedWithNoThreadOfOursLeft) {
+  TempTree tree;
+  ASSERT_TRUE(FreeIdle()) << "an earlier test still holds an object of the library";
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_EQ("", WatchOnce(tree, round)) << round;
+    ASSERT_TRUE(FreeIdle()) << "round " << round << ": the library stays loaded";
+  }
 }
 
 }  // namespace

@@ -38,14 +38,16 @@ const OwnInterface kCollectionInterface{kIidCollection, L"Collection", kTricksLi
 
 const RegisteredLibrary kRegisteredLibraries[2] = {{kLibraryId, L"3.0", L"Pallwick", L""},
                                                    {kScanLibraryId, L"1.0", L"PallwickScan", L"\\2"}};
-const RegisteredClass kRegisteredClasses[3] = {{kClsidTricks, L"Pallwick.Tricks", nullptr, kTricksLibrary},
+const RegisteredClass kRegisteredClasses[4] = {{kClsidTricks, L"Pallwick.Tricks", nullptr, kTricksLibrary},
                                                {kClsidItemDesc, L"Pallwick.ItemDesc", nullptr, kTricksLibrary},
-                                               {kClsidScan, L"Pallwick.Scan.1", L"Pallwick.Scan", kScanLibrary}};
-const OwnInterface kOwnInterfaces[8] = {
+                                               {kClsidScan, L"Pallwick.Scan.1", L"Pallwick.Scan", kScanLibrary},
+                                               {kClsidWatch, L"Pallwick.Watch.1", L"Pallwick.Watch", kScanLibrary}};
+const OwnInterface kOwnInterfaces[10] = {
     {kIidTricks, L"_Tricks", kTricksLibrary},          {kIidItemDesc, L"_ItemDesc", kTricksLibrary},
     {kIidTricksEvents, L"__Tricks", kTricksLibrary},   {kIidScan, L"_Scan", kScanLibrary},
     {kIidScanEvents, L"__Scan", kScanLibrary},         {kIidScanResults, L"_ScanResults", kScanLibrary},
-    {kIidScanEntry, L"_ScanEntry", kScanLibrary},      {kIidScanFailure, L"_ScanFailure", kScanLibrary}};
+    {kIidScanEntry, L"_ScanEntry", kScanLibrary},      {kIidScanFailure, L"_ScanFailure", kScanLibrary},
+    {kIidWatch, L"_Watch", kScanLibrary},              {kIidWatchEvents, L"__Watch", kScanLibrary}};
 
 std::wstring ClassKey(const GUID& clsid) { return L"CLSID\\" + Braced(clsid); }
 std::wstring ClassServerKey(const GUID& clsid) { return ClassKey(clsid) + L"\\InprocServer32"; }

@@ -48,14 +48,14 @@ struct RegisteredClass {
   const wchar_t* versionIndependentProgId;  // null for a class known by one identifier only
   const RegisteredLibrary& library;
 };
-extern const RegisteredClass kRegisteredClasses[3];
+extern const RegisteredClass kRegisteredClasses[4];
 
 struct OwnInterface {
   const GUID& iid;
   const wchar_t* name;
   const RegisteredLibrary& library;
 };
-extern const OwnInterface kOwnInterfaces[8];
+extern const OwnInterface kOwnInterfaces[10];
 
 std::wstring ClassKey(const GUID& clsid);
 std::wstring ClassServerKey(const GUID& clsid);  // its default value names the server's file

@@ -1,9 +1,16 @@
-#include "automation/scan/path_argument.h"
+#include "automation/shared/arguments.h"
 
 #include "com/variant_value.h"
 #include "component/base/failures.h"
+#include "component/base/value.h"
 
 namespace pallwick::automation {
+
+HRESULT Dereferenced(const VARIANT* value, win32::Variant& copy) {
+  if (!value) return E_POINTER;
+  if (HRESULT hr = com::CheckVariant(*value); FAILED(hr)) return hr;
+  return VariantCopyInd(copy.get(), const_cast<VARIANT*>(value));
+}
 
 Outcome<Text> PathOf(VARIANT* argument) {
   Value value;
