@@ -258,5 +258,28 @@ holds "what-changed left the file and the CSV as they were" \
 run what-changed-since-yesterday.vbs '/?'
 expect "what-changed prints its usage" 2 "^Usage: cscript //nologo what-changed-since-yesterday\.vbs DIR SNAPSHOT OUT\.csv"
 
+# process-each-file-that-arrives.vbs: what waits is moved at the start, what arrives once it is complete;
+# the script ends after four seconds with nothing new.
+inbox=$work/inbox
+mkdir -p "$inbox" "$work/done"
+bytes "$inbox/waiting.csv" 5; bytes "$inbox/other.txt" 2; bytes "$work/done/twice.csv" 1
+(cd "$cwd" && exec timeout 180 "$loader" cscript //nologo "$(win "$examples/process-each-file-that-arrives.vbs")" \
+  "$(win "$inbox")" "$(win "$work/done")" '*.csv' /for 4) >"$work/arrive.out" 2>/dev/null &
+arriving=$!
+for _ in $(seq 120); do [ -e "$work/done/waiting.csv" ] && break; sleep 0.5; done
+bytes "$inbox/arrived.csv" 7; bytes "$inbox/twice.csv" 3
+wait "$arriving"
+status=$?
+out=$(tr -d '\r' <"$work/arrive.out")
+expect "process-each-file-that-arrives moves what waits and what arrives" 0 "^Moved 1 file\(s\), 5 bytes$" \
+  "^Moved 1 file\(s\), 7 bytes$" "^Left 1 file\(s\) whose name is in the done folder already$"
+holds "process-each-file-that-arrives moved the matching files only" \
+  test -f "$work/done/waiting.csv" -a -f "$work/done/arrived.csv" -a ! -e "$inbox/arrived.csv" -a -f "$inbox/other.txt"
+holds "process-each-file-that-arrives replaced nothing in the done folder" \
+  test "$(wc -c <"$work/done/twice.csv")" -eq 1 -a -f "$inbox/twice.csv"
+run process-each-file-that-arrives.vbs '/?'
+expect "process-each-file-that-arrives prints its usage" 2 \
+  "^Usage: cscript //nologo process-each-file-that-arrives\.vbs INBOX DONE \[PATTERN\] \[/for SECONDS\]"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
