@@ -58,11 +58,12 @@ prepare_hosts() {
   local bits
   for bits in "$@"; do runs "$bits" "$(tools "$bits")\\cscript.exe" //nologo 'C:\ready.vbs' >/dev/null 2>&1; done
 }
-# lists BITS: that bitness's script host creates Pallwick.Tricks and lists C:\tree.
+# lists BITS: that bitness's script host creates Pallwick.Tricks and lists C:\tree, scans it with
+# Pallwick.Scan and watches it with Pallwick.Watch.
 lists() {
   local out
   out=$(runs "$1" "$(tools "$1")\\cscript.exe" //nologo "$(win "$here/lists-tree.vbs")" 'C:\tree' 2>&1 | tr -d '\r')
-  [ "$out" = "3 directories, 3 files, ErrorNum 0, scanned 3 files" ] || { echo "    $1-bit host: $out"; return 1; }
+  [ "$out" = "3 directories, 3 files, ErrorNum 0, scanned 3 files, watched True" ] || { echo "    $1-bit host: $out"; return 1; }
 }
 
 # Every key and value under HKEY_CLASSES_ROOT of the machine, in both registry views, but the
